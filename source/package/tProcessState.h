@@ -1,0 +1,18 @@
+// Everything that the library keeps once per process. The members are built from top to bottom before the module entry
+// runs, and taken down in reverse after it; each may use only those above it.
+
+#pragma once
+
+#include "source/common/tProcessWide.h"
+#include "source/skwFacade/tPrivateFacadeTransport.h"
+#include "source/zuna-interop/redirect/tImmediateRoutingSession.h"
+
+namespace nQBSKW230 {
+
+struct tProcessState
+{
+    tProcessWide<tImmediateRoutingSession> immediateRoutingSession;
+    tProcessWide<tTransportState> transport;
+};
+
+} // namespace nQBSKW230

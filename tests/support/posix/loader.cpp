@@ -1,0 +1,10 @@
+#include "tests/support/loader.h"
+
+namespace nTest {
+
+bool loaderRefusesFailedStartUp()
+{
+    return false;
+}
+
+} // namespace nTest
