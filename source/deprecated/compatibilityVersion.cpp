@@ -11,22 +11,7 @@ constexpr nQBSKW230::tVersionRange kRange{nQBVOS::tRZVersion(0x0210C003), nQBVOS
 
 } // namespace
 
-nQBVOS::tRZVersion getCurrentVersion(int32_t&)
-{
-    return kRange.current;
-}
-
-nQBVOS::tRZVersion getOldestCompatibleVersion(int32_t&)
-{
-    return kRange.oldestCompatible;
-}
-
-void compareVersion(const nQBVOS::tRZVersion& callerCurrent, const nQBVOS::tRZVersion& callerOldestCompatible,
-                    int32_t& status, const char* component)
-{
-    nQBSKW230::compareVersionRange(kRange, callerCurrent, callerOldestCompatible, status, component,
-                                   std::source_location::current());
-}
+QB_DEFINE_VERSION_FUNCTIONS(kRange)
 
 } // namespace nQBSKW210
 
@@ -38,21 +23,6 @@ constexpr nQBSKW230::tVersionRange kRange{nQBVOS::tRZVersion(0x0220C000), nQBVOS
 
 } // namespace
 
-nQBVOS::tRZVersion getCurrentVersion(int32_t&)
-{
-    return kRange.current;
-}
-
-nQBVOS::tRZVersion getOldestCompatibleVersion(int32_t&)
-{
-    return kRange.oldestCompatible;
-}
-
-void compareVersion(const nQBVOS::tRZVersion& callerCurrent, const nQBVOS::tRZVersion& callerOldestCompatible,
-                    int32_t& status, const char* component)
-{
-    nQBSKW230::compareVersionRange(kRange, callerCurrent, callerOldestCompatible, status, component,
-                                   std::source_location::current());
-}
+QB_DEFINE_VERSION_FUNCTIONS(kRange)
 
 } // namespace nQBSKW220

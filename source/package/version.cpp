@@ -14,21 +14,6 @@ static_assert(kRange.current.packed() == 0x1A30C0C8);
 
 } // namespace
 
-nQBVOS::tRZVersion getCurrentVersion(int32_t&)
-{
-    return kRange.current;
-}
-
-nQBVOS::tRZVersion getOldestCompatibleVersion(int32_t&)
-{
-    return kRange.oldestCompatible;
-}
-
-void compareVersion(const nQBVOS::tRZVersion& callerCurrent, const nQBVOS::tRZVersion& callerOldestCompatible,
-                    int32_t& status, const char* component)
-{
-    compareVersionRange(kRange, callerCurrent, callerOldestCompatible, status, component,
-                        std::source_location::current());
-}
+QB_DEFINE_VERSION_FUNCTIONS(kRange)
 
 } // namespace nQBSKW230

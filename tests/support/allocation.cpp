@@ -1,15 +1,12 @@
-// Failing each allocation of a call in turn. Test programs replace the global allocation operators so that the
-// platform's watch sees every allocation of the code under test.
+// Failing each allocation of a call in turn. Test programs link the library's allocation operators, which take their
+// memory from the platform allocator, so that the platform's watch sees every allocation of the code under test.
 
 #include "tests/support/allocation.h"
 
 #include "platform/vos/faults.h"
-#include "platform/vos/memory.h"
 #include "platform/vos/statusCodes.h"
 
 #include <gtest/gtest.h>
-
-#include <new>
 
 namespace nTest {
 
@@ -46,54 +43,3 @@ void failEachAllocation(const std::function<int32_t()>& call, const std::functio
 }
 
 } // namespace nTest
-
-namespace {
-
-void* allocate(size_t size)
-{
-    if (void* block = nQBVOS::_memNewUsingCRT(size, 0, nullptr))
-        return block;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(size_t size)
-{
-    return allocate(size);
-}
-
-void* operator new[](size_t size)
-{
-    return allocate(size);
-}
-
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    return nQBVOS::_memNewUsingCRT(size, 0, nullptr);
-}
-
-void* operator new[](size_t size, const std::nothrow_t&) noexcept
-{
-    return nQBVOS::_memNewUsingCRT(size, 0, nullptr);
-}
-
-void operator delete(void* block) noexcept
-{
-    nQBVOS::_memDelete(block);
-}
-
-void operator delete[](void* block) noexcept
-{
-    nQBVOS::_memDelete(block);
-}
-
-void operator delete(void* block, size_t) noexcept
-{
-    nQBVOS::_memDelete(block);
-}
-
-void operator delete[](void* block, size_t) noexcept
-{
-    nQBVOS::_memDelete(block);
-}
