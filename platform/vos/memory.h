@@ -23,5 +23,5 @@ struct tAllocation
 
 } // namespace nQBVOS
 
-void* operator new(size_t size, nQBVOS::tAllocation allocation) noexcept;
-void operator delete(void* block, nQBVOS::tAllocation allocation) noexcept;
+QBPLATFORM_API void* operator new(size_t size, nQBVOS::tAllocation allocation) noexcept;
+QBPLATFORM_API void operator delete(void* block, nQBVOS::tAllocation allocation) noexcept;

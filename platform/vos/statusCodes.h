@@ -36,4 +36,22 @@ inline constexpr int32_t kStatusDriverDeviceGUIDNotFound = -88705;
 inline constexpr int32_t kStatusDeviceIdentifierNotFound = -88708;
 inline constexpr int32_t kStatusDeviceNameNotFound = -88717;
 
+// The platform templates, many of them mapped from the operating system's error numbers.
+inline constexpr int32_t kStatusTemplateMemoryFull = -52000;
+inline constexpr int32_t kStatusTemplateNotSupported = -52002;
+inline constexpr int32_t kStatusTemplateSystemError = -52003;
+inline constexpr int32_t kStatusTemplateInvalidParameter = -52005;
+inline constexpr int32_t kStatusTemplateNotFound = -52006;
+inline constexpr int32_t kStatusTemplateTimeout = -52007;
+inline constexpr int32_t kStatusTemplateInternalError = -52008;
+inline constexpr int32_t kStatusTemplateAccessDenied = -52009;
+inline constexpr int32_t kStatusTemplateNotReady = -52010;
+inline constexpr int32_t kWarningTemplatePending = 52011;
+inline constexpr int32_t kStatusTemplateEndOfFile = -52012;
+inline constexpr int32_t kStatusTemplateAlreadyExists = -52013;
+inline constexpr int32_t kStatusTemplateBufferTooSmall = -52019;
+inline constexpr int32_t kStatusTemplateDeviceRemoved = -52020;
+inline constexpr int32_t kStatusTemplateSystemError639 = -52021;
+inline constexpr int32_t kStatusTemplateBusy = -52031;
+
 } // namespace nQBVOS

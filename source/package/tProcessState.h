@@ -4,6 +4,7 @@
 #pragma once
 
 #include "source/common/tProcessWide.h"
+#include "source/common/toggles/runtimeToggles.h"
 #include "source/skwFacade/tPrivateFacadeTransport.h"
 #include "source/zuna-interop/redirect/tImmediateRoutingSession.h"
 
@@ -11,6 +12,7 @@ namespace nQBSKW230 {
 
 struct tProcessState
 {
+    tProcessWide<runtime_toggles::tTogglesLibrary> toggles;
     tProcessWide<tImmediateRoutingSession> immediateRoutingSession;
     tProcessWide<tTransportState> transport;
 };

@@ -1,0 +1,48 @@
+#include "source/common/status/cStatusJson.h"
+
+#include "source/common/json/jsonParse.h"
+
+namespace nQBSKW230 {
+namespace {
+
+constexpr uint32_t kLargestText = 0x7ffffffd;
+
+} // namespace
+
+char* growCStatusJsonForWriter(char* pos, void* context)
+{
+    auto* record = static_cast<tCStatus*>(context);
+    const uint32_t capacity = record->capacity;
+    if (!pos || !record->json || 2 * capacity - 4 > kLargestText)
+        return nullptr;
+    const uint32_t wanted = 2 * capacity - 2;
+    const auto offset = pos - record->json;
+    // A callback that says yes without adding room would make the writer retry for ever.
+    if (capacity >= wanted || !record->reallocate || !record->reallocate(record, wanted) ||
+        record->capacity <= capacity || !record->json)
+        return nullptr;
+    if (!jsonContainerEnd(record->json))
+        return nullptr;
+    return record->json + offset;
+}
+
+tJsonWriter& openCStatusJsonWriter(tCStatus& record, tJsonWriter& out)
+{
+    out = tJsonWriter{nullptr, growCStatusJsonForWriter, &record};
+    if (record.capacity < 4 && (!record.reallocate || !record.reallocate(&record, 4)))
+        return out;
+    if (record.json)
+        out.pos = jsonContainerEnd(record.json);
+    return out;
+}
+
+tJsonWriter& writeStatusLocationJson(tJsonWriter& writer, const tStatusLocation& location)
+{
+    writer.writeStringMember({"file", location.file});
+    writer.write([&](char* at) { return jsonPutLine(at, static_cast<int32_t>(location.line)); });
+    if (location.component)
+        writer.writeStringMember({"component", location.component});
+    return writer;
+}
+
+} // namespace nQBSKW230
