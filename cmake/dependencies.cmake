@@ -27,9 +27,9 @@ target_include_directories(qb_third_party_headers SYSTEM INTERFACE ${links})
 target_compile_options(qb_third_party_headers INTERFACE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include utility>")
 target_link_libraries(qb_third_party_headers INTERFACE ws2_32 mswsock)
 
-# libb64 has no Windows package, so it is built from the distribution's source package.
+# libb64 has no Windows package, so it is built from the distribution's source package, patched as the Linux one is.
 set(b64 ${PROJECT_BINARY_DIR}/third-party/libb64)
-if(NOT EXISTS ${b64}/src/cencode.c)
+if(NOT EXISTS ${b64}/debian-patches)
     execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/fetch-source-package libb64 ${b64} COMMAND_ERROR_IS_FATAL ANY)
 endif()
 add_library(b64 STATIC ${b64}/src/cencode.c ${b64}/src/cdecode.c)

@@ -23,6 +23,8 @@ if(WIN32)
     set(CMAKE_SHARED_LIBRARY_PREFIX "")
     add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
     add_compile_options(-Wa,-mbig-obj)
+    # A DLL exports what is marked for export and nothing else, even when nothing is marked.
+    add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:LINKER:--exclude-all-symbols>)
 else()
     set(QB_SYSTEM posix)
     if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)

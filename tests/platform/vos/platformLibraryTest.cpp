@@ -55,8 +55,8 @@ TEST(Sync, isNotAcquiredUnderAnError)
     }
     std::thread([&] {
         int32_t other = 0;
-        sync->acquire(0, &other);
-        EXPECT_EQ(other, 0) << "was left held";
+        sync->acquire(10000, &other);
+        ASSERT_EQ(other, 0) << "was left held";
         sync->release();
     }).join();
 
