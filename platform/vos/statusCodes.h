@@ -35,6 +35,17 @@ inline constexpr int32_t kStatusEndOfData = -88800;
 inline constexpr int32_t kStatusDriverDeviceGUIDNotFound = -88705;
 inline constexpr int32_t kStatusDeviceIdentifierNotFound = -88708;
 inline constexpr int32_t kStatusDeviceNameNotFound = -88717;
+/// Devices and primitives of another host are not served yet.
+inline constexpr int32_t kStatusRemoteHostNotSupported = -88720;
+/// A device name that another device already has.
+inline constexpr int32_t kStatusDeviceNameInUse = -88721;
+inline constexpr int32_t kStatusPrimitiveNotFound = -88722;
+inline constexpr int32_t kStatusPrimitiveExists = -88723;
+/// The runtime is not in the state that the operation needs, such as a commit before a reserve.
+inline constexpr int32_t kStatusRuntimeWrongState = -88724;
+/// A supervisor called the runtime that is calling it.
+inline constexpr int32_t kStatusRuntimeBusy = -88725;
+inline constexpr int32_t kStatusMalformedChangeList = -88726;
 
 // The platform templates, many of them mapped from the operating system's error numbers.
 inline constexpr int32_t kStatusTemplateMemoryFull = -52000;
