@@ -1,10 +1,117 @@
-// The sample machine. Its devices arrive with the simulated switch fabric; until then it reports that it has none.
+// The sample machine: two boards that share the PXI trigger lines. Each device is a model described as data, a
+// topography class registered under the model's name, and a row of the device table; a shared line joins the
+// devices' terminals of its name.
 
 #include "simulator/machine/sampleMachine.h"
 
 #include "platform/vos/statusCodes.h"
+#include "simulator/machine/sampleDevices.h"
+
+#include <new>
+#include <stdexcept>
+
+namespace nQBSIM {
+
+namespace {
+
+constexpr int kLines = 8;
+constexpr int kTriggerLines = 8;
+constexpr const char* kSignals[] = {"StartTrigger", "SampleClock"};
+/// The trigger-bus bit of the PXI trigger lines.
+constexpr uint32_t kPXITriggerBus = 0x1;
+
+std::string triggerLine(int line)
+{
+    return "PXI_Trig" + std::to_string(line);
+}
+
+const tTopographyRegistration<tCountingTopography<tDigitizerBoard>> digitizerClass;
+const tTopographyRegistration<tCountingTopography<tGeneratorBoard>> generatorClass;
+
+template <class tModel>
+tMachineDevice deviceOf(std::string name, const tPlainGUID& id)
+{
+    const tTopographySource& source = topographySourceOf<tModel>();
+    return {std::move(name), &source.model(), kernelDevice(source.model(), source.compressed(), id)};
+}
+
+int32_t install()
+{
+    kernelService().reset();
+    for (const tMachineDevice& device : sampleMachineDevices()) {
+        if (const int32_t code = kernelService().addDevice(device.device))
+            return code;
+    }
+    for (const tSharedLine& line : sampleMachineLines()) {
+        if (const int32_t code = kernelService().addSharedLine(line))
+            return code;
+    }
+    return 0;
+}
+
+} // namespace
+
+tDeviceModel sampleBoard(std::string className)
+{
+    tDeviceModel model;
+    model.className = std::move(className);
+    std::vector<std::string> lines;
+    for (int line = 0; line < kLines; ++line)
+        lines.push_back("Line" + std::to_string(line));
+    for (int line = 0; line < kTriggerLines; ++line)
+        lines.push_back(triggerLine(line));
+
+    for (int line = 0; line < kLines; ++line)
+        model.terminals.push_back({.name = lines[line]});
+    for (const char* signal : kSignals)
+        model.terminals.push_back({.name = signal});
+    for (int line = 0; line < kTriggerLines; ++line)
+        model.terminals.push_back(
+            {.name = triggerLine(line), .bus = fourCC("pxi "), .busLine = static_cast<uint32_t>(line)});
+
+    for (const char* signal : kSignals) {
+        for (const std::string& line : lines) {
+            model.routes.push_back({signal, line});
+            model.routes.push_back({line, signal});
+        }
+    }
+    return model;
+}
+
+std::vector<tMachineDevice> sampleMachineDevices()
+{
+    std::vector<tMachineDevice> devices = {
+        deviceOf<tDigitizerBoard>("Digitizer", kDigitizerId),
+        deviceOf<tGeneratorBoard>("Generator", kGeneratorId),
+    };
+    for (tMachineDevice& device : devices)
+        device.device.triggerBusMask = kPXITriggerBus;
+    return devices;
+}
+
+std::vector<tSharedLine> sampleMachineLines()
+{
+    const std::vector<tMachineDevice> devices = sampleMachineDevices();
+    std::vector<tSharedLine> lines;
+    for (int line = 0; line < kTriggerLines; ++line) {
+        tSharedLine& shared = lines.emplace_back(tSharedLine{triggerLine(line), {}});
+        for (const tMachineDevice& device : devices) {
+            if (device.model->hasTerminal(shared.name))
+                shared.ends.push_back({device.device.id, device.model->vertexOf(shared.name)});
+        }
+    }
+    return lines;
+}
+
+} // namespace nQBSIM
 
 extern "C" int32_t qbsim_installSampleMachine(void)
 {
-    return nQBVOS::kStatusNotSupported;
+    try {
+        return nQBSIM::install();
+    } catch (const std::bad_alloc&) {
+        return nQBVOS::kStatusMemoryFull;
+    } catch (const std::exception&) {
+        return nQBVOS::kStatusSoftwareFault;
+    }
 }

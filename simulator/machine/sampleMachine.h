@@ -10,7 +10,8 @@
 extern "C" {
 #endif
 
-/// Returns a status code.
+/// Empties the simulated kernel-side service and gives it the sample machine's devices and shared lines. Returns a
+/// status code.
 QBSIMULATOR_API int32_t qbsim_installSampleMachine(void);
 
 #ifdef __cplusplus

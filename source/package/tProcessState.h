@@ -6,6 +6,8 @@
 #include "source/common/tProcessWide.h"
 #include "source/common/toggles/runtimeToggles.h"
 #include "source/skwFacade/tPrivateFacadeTransport.h"
+#include "source/skwFacade/tSKWFacade.h"
+#include "source/skwFacade/tTopographyCache.h"
 #include "source/zuna-interop/redirect/tImmediateRoutingSession.h"
 
 namespace nQBSKW230 {
@@ -15,6 +17,8 @@ struct tProcessState
     tProcessWide<runtime_toggles::tTogglesLibrary> toggles;
     tProcessWide<tImmediateRoutingSession> immediateRoutingSession;
     tProcessWide<tTransportState> transport;
+    tProcessWide<tTopographyCache> topographyCache;
+    tProcessWide<tSKWFacade> facade;
 };
 
 } // namespace nQBSKW230
