@@ -73,6 +73,9 @@ void tGUID::writeExternal(iObjectWriter& writer, int32_t& status) const
 
 void tGUID::readExternal(iObjectReader& reader, int32_t& status)
 {
+    // The reads would give zeros, which must not replace the value.
+    if (nQBVOS::isError(status))
+        return;
     value_.data1 = reader.readU32(status);
     value_.data2 = reader.readU16(status);
     value_.data3 = reader.readU16(status);

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -39,17 +40,26 @@ inline std::string& utf8AppendCodePoint(char32_t codePoint, std::string& out)
     return out;
 }
 
-inline std::u16string& utf8ToUtf16Append(std::string_view text, std::u16string& out)
+/// Writes the UTF-16 units of the text at `out` and returns the position after them. There are never more units than
+/// bytes.
+template <class tOut>
+constexpr tOut utf8ToUtf16Copy(std::string_view text, tOut out)
 {
     for (const char *position = text.data(), *end = position + text.size(); position != end;) {
         const char32_t codePoint = utf8NextCodePoint(position, end);
         if (codePoint > 0xFFFF) {
-            out += static_cast<char16_t>(0xD7C0 + (codePoint >> 10));
-            out += static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
+            *out++ = static_cast<char16_t>(0xD7C0 + (codePoint >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
         } else {
-            out += static_cast<char16_t>(codePoint);
+            *out++ = static_cast<char16_t>(codePoint);
         }
     }
+    return out;
+}
+
+inline std::u16string& utf8ToUtf16Append(std::string_view text, std::u16string& out)
+{
+    utf8ToUtf16Copy(text, std::back_inserter(out));
     return out;
 }
 

@@ -138,7 +138,7 @@ AbsTime::AbsTime(double value)
     int exponent = static_cast<int>(bits >> 52 & 0x7FF);
     uint64_t significand = bits & ((uint64_t{1} << 52) - 1);
     if (exponent == 0x7FF) {
-        *this = negative ? kSmallestAbsTime : AbsTime(std::numeric_limits<int64_t>::max(), ~uint64_t{0});
+        *this = negative ? kSmallestAbsTime : kLargestAbsTime;
         return;
     }
     if (exponent == 0)

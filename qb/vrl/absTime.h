@@ -26,6 +26,8 @@ struct AbsTime
     friend constexpr bool operator==(const AbsTime&, const AbsTime&) = default;
 };
 
+/// The ends of the range. The smallest also stands for no time at all where a timestamp is converted.
+inline constexpr AbsTime kLargestAbsTime{std::numeric_limits<int64_t>::max(), std::numeric_limits<uint64_t>::max()};
 inline constexpr AbsTime kSmallestAbsTime{std::numeric_limits<int64_t>::min(), 0};
 
 /// 1904 to the epochs that counts are given from.

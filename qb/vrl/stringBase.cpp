@@ -64,6 +64,19 @@ StringBase<tChar>::StringBase() : StringBase(uint32_t{0})
 {}
 
 template <class tChar>
+template <class tConvert>
+void StringBase<tChar>::takeConversion(uint32_t length, tConvert&& convert)
+{
+    tBuffer<tChar> buffer{allocate<tChar>(length)};
+    tChar* written = buffer.block + length;
+    convert(buffer.block, written);
+    nQBOS::taskMemFree(begin_);
+    begin_ = buffer.release();
+    capacityEnd_ = begin_ + length;
+    setLength(static_cast<uint32_t>(written - begin_));
+}
+
+template <class tChar>
 StringBase<tChar>::StringBase(const tChar* text) : StringBase(lengthOf(text))
 {
     copyUnits(begin_, text, capacity());
@@ -76,15 +89,8 @@ StringBase<tChar>::StringBase(const char* text) requires std::same_as<tChar, cha
     if (!text || !*text)
         return;
     const char* textEnd = text + std::strlen(text);
-    const auto length = static_cast<uint32_t>(AnsiToWideLength(text, textEnd, ""));
-    tBuffer<char16_t> buffer{allocate<char16_t>(length)};
-    char16_t* written = buffer.block + length;
-    AnsiToWide(text, textEnd, "", buffer.block, written);
-    nQBOS::taskMemFree(begin_);
-    begin_ = buffer.release();
-    capacityEnd_ = begin_ + length;
-    end_ = written;
-    *end_ = 0;
+    takeConversion(static_cast<uint32_t>(AnsiToWideLength(text, textEnd, "")),
+                   [&](char16_t* out, char16_t*& outEnd) { AnsiToWide(text, textEnd, "", out, outEnd); });
 }
 
 template <class tChar>
@@ -92,15 +98,8 @@ StringBase<tChar>::StringBase(const StringBase<char16_t>& wide) requires std::sa
 {
     if (wide.empty())
         return;
-    const auto length = static_cast<uint32_t>(WideToAnsiLength(wide.begin(), wide.end(), ""));
-    tBuffer<char> buffer{allocate<char>(length)};
-    char* written = buffer.block + length;
-    WideToAnsi(wide.begin(), wide.end(), "", buffer.block, written);
-    nQBOS::taskMemFree(begin_);
-    begin_ = buffer.release();
-    capacityEnd_ = begin_ + length;
-    end_ = written;
-    *end_ = 0;
+    takeConversion(static_cast<uint32_t>(WideToAnsiLength(wide.begin(), wide.end(), "")),
+                   [&](char* out, char*& outEnd) { WideToAnsi(wide.begin(), wide.end(), "", out, outEnd); });
 }
 
 template <class tChar>

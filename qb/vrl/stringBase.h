@@ -58,6 +58,11 @@ public:
 private:
     explicit StringBase(uint32_t capacity);
 
+    /// Replaces the text by what `convert(buffer, end)` writes into a new buffer of `length` characters, moving `end`
+    /// past it. When the conversion throws, the new buffer is freed and the string stays as it was.
+    template <class tConvert>
+    void takeConversion(uint32_t length, tConvert&& convert);
+
     bool holds(const tChar* text) const;
     void appendRange(const tChar* text, uint32_t count);
     void grow(uint32_t newLength);

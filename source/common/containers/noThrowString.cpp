@@ -43,17 +43,7 @@ void tNoThrowString::assign(const char* text, uint64_t length, int32_t& status)
     if (nQBVOS::isError(status))
         return;
     if (capacity_ < length) {
-        const uint64_t capacity = std::max(length, kMinimumCapacity);
-        if (capacity > kLargestCapacity) {
-            nQBVOS::setError(status, nQBVOS::kStatusMemoryFull);
-            return;
-        }
-        char* buffer = allocate(capacity + 1, status);
-        if (!buffer)
-            return;
-        std::memcpy(buffer, text, length);
-        buffer[length] = '\0';
-        adopt(buffer, capacity, length);
+        replaceBuffer(std::max(length, kMinimumCapacity), text, length, status);
         return;
     }
     if (data_) {
@@ -72,17 +62,7 @@ void tNoThrowString::reserve(uint64_t request, int32_t& status)
     uint64_t capacity = std::max(request, kMinimumCapacity);
     if (capacity_ >= 2 && capacity_ <= std::numeric_limits<uint64_t>::max() - capacity_ / 2)
         capacity = std::max(capacity, capacity_ + capacity_ / 2);
-    if (capacity > kLargestCapacity) {
-        nQBVOS::setError(status, nQBVOS::kStatusMemoryFull);
-        return;
-    }
-    char* buffer = allocate(capacity + 1, status);
-    if (!buffer)
-        return;
-    if (length_ != 0)
-        std::memcpy(buffer, data_, length_);
-    buffer[length_] = '\0';
-    adopt(buffer, capacity, length_);
+    replaceBuffer(capacity, data_, length_, status);
 }
 
 char* tNoThrowString::allocate(uint64_t bytes, int32_t& status)
@@ -93,8 +73,18 @@ char* tNoThrowString::allocate(uint64_t bytes, int32_t& status)
     return block;
 }
 
-void tNoThrowString::adopt(char* buffer, uint64_t capacity, uint64_t length)
+void tNoThrowString::replaceBuffer(uint64_t capacity, const char* text, uint64_t length, int32_t& status)
 {
+    if (capacity > kLargestCapacity) {
+        nQBVOS::setError(status, nQBVOS::kStatusMemoryFull);
+        return;
+    }
+    char* buffer = allocate(capacity + 1, status);
+    if (!buffer)
+        return;
+    if (length != 0)
+        std::memcpy(buffer, text, length);
+    buffer[length] = '\0';
     std::free(data_);
     data_ = buffer;
     capacity_ = capacity;

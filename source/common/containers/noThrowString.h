@@ -44,8 +44,9 @@ public:
     friend void swap(tNoThrowString& a, tNoThrowString& b) noexcept;
 
 private:
-    /// Takes a buffer of `capacity` + 1 bytes that holds the text already, and frees the old one.
-    void adopt(char* buffer, uint64_t capacity, uint64_t length);
+    /// Moves to a new buffer for `capacity` characters that holds the `length` bytes at `text`, which may lie in the
+    /// old one, and frees the old one. On failure the string stays as it was.
+    void replaceBuffer(uint64_t capacity, const char* text, uint64_t length, int32_t& status);
 
     char* data_ = nullptr;
     uint64_t capacity_ = 0;

@@ -23,11 +23,6 @@ const char* miss(tJsonToken* token, const char* at, tJsonTokenType type)
     return nullptr;
 }
 
-bool isHexDigit(char c)
-{
-    return isJsonDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 enum tStringByte : uint8_t
 {
     kPlain,
@@ -61,7 +56,7 @@ const char* skipEscape(const char* escape, const char** offending)
     case 'u':
         // Each digit is looked at only when the one before it was a digit, so the NUL stops the check.
         for (int i = 2; i < 6; ++i) {
-            if (!isHexDigit(escape[i])) {
+            if (!isJsonHexDigit(escape[i])) {
                 *offending = escape + i;
                 return nullptr;
             }

@@ -23,4 +23,21 @@ constexpr bool isJsonDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+/// The value of a hexadecimal digit in either case, -1 for any other byte.
+constexpr int jsonHexValue(char c)
+{
+    if (isJsonDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+constexpr bool isJsonHexDigit(char c)
+{
+    return jsonHexValue(c) >= 0;
+}
+
 } // namespace nQBSKW230

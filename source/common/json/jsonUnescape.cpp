@@ -1,18 +1,9 @@
 #include "source/common/json/jsonUnescape.h"
 
+#include "source/common/json/jsonText.h"
+
 namespace nQBSKW230 {
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool takeBackslashU(tJsonEscapeCursor& cursor)
 {
@@ -50,7 +41,7 @@ bool jsonParseHex4(tJsonEscapeCursor& cursor, uint16_t* out)
         return false;
     uint32_t value = 0;
     for (int i = 0; i < 4; ++i) {
-        const int digit = hexValue(cursor.next[i]);
+        const int digit = jsonHexValue(cursor.next[i]);
         if (digit < 0)
             return false;
         value = (value << 4) | static_cast<uint32_t>(digit);

@@ -4,19 +4,8 @@ namespace qberr {
 
 ExceptionBase::ExceptionBase(const ExceptionBase& other)
 {
-    using namespace nQBSKW230;
-    tCStatus& source = other.status;
-    if (source.code == 0)
-        return;
-    status.code = source.code;
-    if (source.reallocate == growCStatusJson) {
-        status.capacity = source.capacity;
-        status.json = source.json;
-        source.capacity = 0;
-        source.json = nullptr;
-    } else {
-        resetCStatusJson(&status, source.json);
-    }
+    // The new record is empty, so it takes any code, and with it the buffer or a copy of the text.
+    nQBSKW230::mergeCStatus(status, other.status);
 }
 
 ExceptionBase::~ExceptionBase()

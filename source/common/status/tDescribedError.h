@@ -13,8 +13,9 @@ namespace nQBSKW230 {
 class tDescribedError
 {
 public:
-    explicit tDescribedError(tStatus2& status, const tOrigin& origin = std::source_location::current())
-        : status_(status), origin_(origin)
+    /// The failure bears the caller's place and the library's name, whichever module includes this.
+    explicit tDescribedError(tStatus2& status, const std::source_location& where = std::source_location::current())
+        : status_(status), origin_(where, kComponentName)
     {}
 
     tDescribedError& item(int32_t usage, const iVariantReportable& item);

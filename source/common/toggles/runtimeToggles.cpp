@@ -45,22 +45,6 @@ bool appendText(char* out, size_t size, std::string_view text)
     return true;
 }
 
-/// UTF-16 never takes more units than UTF-8 takes bytes, so the key always fits.
-void toUtf16(const char* text, char16_t (&out)[512])
-{
-    size_t count = 0;
-    for (const char *position = text, *end = text + std::strlen(text); position != end;) {
-        const char32_t codePoint = nQBPLOV100::utf8NextCodePoint(position, end);
-        if (codePoint > 0xFFFF) {
-            out[count++] = static_cast<char16_t>(0xD7C0 + (codePoint >> 10));
-            out[count++] = static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
-        } else {
-            out[count++] = static_cast<char16_t>(codePoint);
-        }
-    }
-    out[count] = u'\0';
-}
-
 constexpr char16_t foldCase(char16_t c)
 {
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
@@ -89,6 +73,13 @@ bool scanDecimal(const char16_t* text, int& out)
         magnitude = std::min<int64_t>(magnitude * 10 + (*text - u'0'), limit);
     out = static_cast<int>(negative ? -magnitude : magnitude);
     return true;
+}
+
+/// Changes the cache. Memory that runs out is reported as the platform templates report it.
+template <class tChange>
+void cacheValue(tChange&& change, tAvosStatus& status)
+{
+    catchMemoryFull(change, [&] { setAvosStatus(status, kStatusTemplateMemoryFull); });
 }
 
 } // namespace
@@ -150,13 +141,7 @@ void RuntimeToggles<T, tStored, N>::getValue(const tToggleName& name, const T* d
     // A read that ran out of memory says nothing about the setting, so the next call asks again.
     if (!asked || status.code == kStatusTemplateMemoryFull)
         return;
-    try {
-        valueCache_.emplace(name.begin, static_cast<tStored>(*out));
-    } catch (const std::bad_alloc&) {
-        setAvosStatus(status, kStatusTemplateMemoryFull);
-    } catch (const std::length_error&) {
-        setAvosStatus(status, kStatusTemplateMemoryFull);
-    }
+    cacheValue([&] { valueCache_.emplace(name.begin, static_cast<tStored>(*out)); }, status);
 }
 
 template <class T, class tStored, size_t N>
@@ -169,13 +154,7 @@ void RuntimeToggles<T, tStored, N>::setValue(const tToggleName& name, const T* v
         return;
     }
     const tCriticalSectionLock lock(*lock_);
-    try {
-        valueCache_.insert_or_assign(std::string(name.begin), static_cast<tStored>(*value));
-    } catch (const std::bad_alloc&) {
-        setAvosStatus(status, kStatusTemplateMemoryFull);
-    } catch (const std::length_error&) {
-        setAvosStatus(status, kStatusTemplateMemoryFull);
-    }
+    cacheValue([&] { valueCache_.insert_or_assign(std::string(name.begin), static_cast<tStored>(*value)); }, status);
 }
 
 template <class T, class tStored, size_t N>
@@ -214,8 +193,9 @@ bool RuntimeToggles<T, tStored, N>::readValueText(const char* name, char16_t (&t
         setAvosStatus(status, kStatusTemplateInvalidParameter);
         return false;
     }
+    // UTF-16 never takes more units than UTF-8 takes bytes, so the key always fits.
     char16_t wideKey[kTextSize];
-    toUtf16(key, wideKey);
+    *nQBPLOV100::utf8ToUtf16Copy(key, wideKey) = u'\0';
     nQBSKW230::win32ErrorToAvosStatus(readSystemSettingValue(wideKey, text, N), status);
     return true;
 }

@@ -48,11 +48,6 @@ bool startsWithHexPrefix(std::string_view text)
     return text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
 }
 
-constexpr bool isHexDigit(char c)
-{
-    return isJsonDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 /// An integer in base 10 or 16 (where a "0x" of its own may follow the sign). A decimal value outside the type's range
 /// is refused; an unsigned or hexadecimal value wraps around when negated, and a hexadecimal one fills the type's bits.
 template <class T>
@@ -61,7 +56,7 @@ std::optional<T> scanInteger(std::string_view text, int base)
     using tBits = std::make_unsigned_t<T>;
     text = skipCSpace(text);
     const bool negative = takeSign(text);
-    if (base == 16 && startsWithHexPrefix(text) && text.size() > 2 && isHexDigit(text[2]))
+    if (base == 16 && startsWithHexPrefix(text) && text.size() > 2 && isJsonHexDigit(text[2]))
         text.remove_prefix(2);
 
     tBits magnitude = 0;
@@ -87,7 +82,7 @@ std::optional<double> scanDouble(std::string_view text)
         return std::nullopt;
 
     std::chars_format format = std::chars_format::general;
-    if (startsWithHexPrefix(text) && text.size() > 2 && (isHexDigit(text[2]) || text[2] == '.')) {
+    if (startsWithHexPrefix(text) && text.size() > 2 && (isJsonHexDigit(text[2]) || text[2] == '.')) {
         text.remove_prefix(2);
         format = std::chars_format::hex;
     }

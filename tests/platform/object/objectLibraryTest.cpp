@@ -111,6 +111,20 @@ TEST(GUID, writesExactlySixteenBytes)
                                             0xCC, 0xDD, 0xEE, 0xFF));
 }
 
+TEST(GUID, readsNothingWhenTheStatusHoldsAnError)
+{
+    const tGUID expected(tPlainGUID{0x5D1A0000, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}});
+    const std::vector<unsigned char> bytes(16, 0xEE);
+    nQBYBSL100::tBigEndianReader data{std::span<const unsigned char>(bytes)};
+    tObjectReader reader(data);
+    tGUID guid = expected;
+    int32_t status = -1;
+    guid.readExternal(reader, status);
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(guid, expected);
+    EXPECT_EQ(data.channel().remaining(), 16u);
+}
+
 std::vector<unsigned char> written(const iExternalizable& object)
 {
     std::vector<unsigned char> bytes;

@@ -1,0 +1,27 @@
+#include "source/stateTracking/tVertexConnectionMap.h"
+
+#include "qbskw/graphState.h"
+
+namespace nQBSKW230 {
+
+void tVertexConnectionMap::initialize(const tTopographyInformationWrapper& topography, tStatus2& status)
+{
+    guarded(status, [&] {
+        const uint32_t count = topography.vertexCount();
+        std::vector<int32_t> values(count, nQBSKW210::kVertexClosed);
+        for (uint32_t v = 0; v < count; ++v) {
+            const tVertexRecord* record = topography.vertex(v);
+            if (v == 0 || (record && (record->flags & nQBSKW210::kVertexFlagInitiallyFree)))
+                values[v] = nQBSKW210::kVertexFree;
+        }
+        values_ = std::move(values);
+        vertexCount_ = count;
+    });
+}
+
+int32_t tVertexConnectionMap::valueOf(uint32_t vertex) const
+{
+    return vertex < values_.size() ? values_[vertex] : nQBSKW210::kVertexClosed;
+}
+
+} // namespace nQBSKW230
