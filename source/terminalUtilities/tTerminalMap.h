@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "source/topography/tDeviceTopographyReference.h"
+#include "source/skwFacade/tDeviceTopographyReference.h"
 #include "source/topography/tTopographyInformationWrapper.h"
 
 #include <string>

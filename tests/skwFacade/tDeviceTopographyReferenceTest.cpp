@@ -1,7 +1,7 @@
 // The device-topography reference on the sample machine: it holds at most one count of one device in the topography
 // cache, gives it back exactly once, and never gives back a count it does not hold.
 
-#include "source/topography/tDeviceTopographyReference.h"
+#include "source/skwFacade/tDeviceTopographyReference.h"
 
 #include "simulator/kernel/kernelService.h"
 #include "simulator/machine/sampleDevices.h"

@@ -1,7 +1,7 @@
 // The device-topography reference. It reaches up to the topography cache of the facade layer: the cache is what it
 // counts in, and its header includes nothing of the floors above this one.
 
-#include "source/topography/tDeviceTopographyReference.h"
+#include "source/skwFacade/tDeviceTopographyReference.h"
 
 #include "source/common/tProcessWide.h"
 #include "source/skwFacade/tTopographyCache.h"
