@@ -141,7 +141,7 @@ std::u16string& tTerminalMap::getCanonicalName(const std::string& name, std::u16
 }
 
 std::u16string& tTerminalMap::getCanonicalNameWide(const std::u16string& name, std::u16string& out,
-                                                    tStatus2& status) const
+                                                   tStatus2& status) const
 {
     if (status.isError())
         return out;

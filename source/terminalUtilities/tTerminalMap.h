@@ -49,8 +49,8 @@ public:
     virtual bool isSource(uint32_t vertex, tStatus2& status) const;
     virtual bool isDestination(uint32_t vertex, tStatus2& status) const;
 
-    /// The primary name of the name's vertex, widened. An unknown or hidden name gives kStatusTerminalNotFound, described
-    /// with the name, and leaves `out` alone.
+    /// The primary name of the name's vertex, widened. An unknown or hidden name gives kStatusTerminalNotFound,
+    /// described with the name, and leaves `out` alone.
     virtual std::u16string& getCanonicalName(const std::string& name, std::u16string& out, tStatus2& status) const;
     virtual std::u16string& getCanonicalNameWide(const std::u16string& name, std::u16string& out,
                                                  tStatus2& status) const;
