@@ -6,13 +6,17 @@
 #include "platform/vos/status.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace nQBVOS {
 
 namespace {
 
+/// A recursive mutex with a time limit, built from a plain mutex and a condition so that every acquire and release is
+/// one that thread checkers see.
 class tMutexSync final : public iSync
 {
 public:
@@ -20,19 +24,38 @@ public:
     {
         if (status && isError(*status))
             return;
-        const bool acquired = milliseconds == kWaitForever
-                                  ? (mutex_.lock(), true)
-                                  : mutex_.try_lock_for(std::chrono::milliseconds(milliseconds));
-        if (!acquired && status)
-            setError(*status, kStatusTimeout);
+        const std::thread::id self = std::this_thread::get_id();
+        std::unique_lock lock(mutex_);
+        const auto isFree = [&] { return depth_ == 0 || owner_ == self; };
+        if (milliseconds == kWaitForever)
+            released_.wait(lock, isFree);
+        else if (!released_.wait_for(lock, std::chrono::milliseconds(milliseconds), isFree)) {
+            if (status)
+                setError(*status, kStatusTimeout);
+            return;
+        }
+        owner_ = self;
+        ++depth_;
     }
 
-    void release() override { mutex_.unlock(); }
+    void release() override
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            if (depth_ == 0 || --depth_ > 0)
+                return;
+            owner_ = std::thread::id();
+        }
+        released_.notify_one();
+    }
 
     ~tMutexSync() = default;
 
 private:
-    std::recursive_timed_mutex mutex_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    std::thread::id owner_;
+    uint32_t depth_ = 0;
 };
 
 } // namespace
