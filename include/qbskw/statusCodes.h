@@ -33,4 +33,34 @@ inline constexpr int32_t kStatusTerminalReserved = -89128;
 inline constexpr int32_t kStatusIdenticalTerminals = -89131;
 inline constexpr int32_t kStatusInvalidSignalModifiers = -89150;
 
+/// Failures of a polarity attribute that concern no terminal: their descriptions name none.
+inline constexpr int32_t kStatusPolarityFailureA = -89133;
+inline constexpr int32_t kStatusPolarityFailureB = -89134;
+inline constexpr int32_t kStatusPolarityFailureC = -89135;
+
+// Why a back-plane terminal is not available on a device. Where two codes differ only by A and B, A is for a device
+// that reports attribute word 5 and B for one that does not.
+inline constexpr int32_t kStatusBackplaneSourceUnavailable = -89141;
+inline constexpr int32_t kStatusBackplaneDestinationUnavailable = -89142;
+inline constexpr int32_t kStatusStarSourceUnavailableA = -89151;
+inline constexpr int32_t kStatusStarSourceUnavailableB = -89152;
+inline constexpr int32_t kStatusStarDestinationUnavailableA = -89153;
+inline constexpr int32_t kStatusStarDestinationUnavailableB = -89154;
+inline constexpr int32_t kStatusStarDestinationUnsupported = -89155;
+inline constexpr int32_t kStatusStarSourceUnsupported = -89156;
+inline constexpr int32_t kStatusNumberedStarSourceUnavailableA = -89157;
+inline constexpr int32_t kStatusNumberedStarSourceUnavailableB = -89158;
+inline constexpr int32_t kStatusNumberedStarDestinationUnavailableA = -89159;
+inline constexpr int32_t kStatusNumberedStarDestinationUnavailableB = -89160;
+inline constexpr int32_t kStatusClock10InUnavailableA = -89161;
+inline constexpr int32_t kStatusClock10InUnavailableB = -89162;
+inline constexpr int32_t kStatusDStarDestinationUnavailable = -89164;
+inline constexpr int32_t kStatusDStarSourceUnavailable = -89165;
+inline constexpr int32_t kStatusNumberedDStarSourceUnavailable = -89166;
+inline constexpr int32_t kStatusNumberedDStarDestinationUnavailable = -89167;
+
+// Coordinator redirection.
+/// A failure with no code of its own, such as an immediate route through the coordinator when it cannot be made there.
+inline constexpr int32_t kStatusGenericFailure = -1;
+
 } // namespace nQBSKW230

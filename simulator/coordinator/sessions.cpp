@@ -1,21 +1,257 @@
-// The simulated coordinator's sessions.
+// The simulated coordinator's sessions and the routes that they hold.
 
-#include "simulator/coordinator/qbzunaapi.h"
-#include "simulator/coordinator/testing.h"
+#include "simulator/coordinator/coordinator.h"
 
 #include <string>
 
-namespace nQBSIM {
+using namespace nQBSIM;
+using namespace nQBSIM::nCoordinator;
 
-nQBVOS::tCallLog& coordinatorCalls()
+namespace {
+
+qbzunaapi_tSession createSession(const char* name, bool immediate, qbzunaapi_tStatus* status)
 {
-    static nQBVOS::tCallLog& log = *new nQBVOS::tCallLog;
-    return log;
+    if (!enter(status, name))
+        return 0;
+    tState& coordinator = state();
+    const std::lock_guard lock(coordinator.mutex);
+    const qbzunaapi_tSession handle = coordinator.nextHandle++;
+    coordinator.sessions[handle].immediate = immediate;
+    return handle;
 }
 
-} // namespace nQBSIM
-
-extern "C" void qbzunaapi_destroySession(uint64_t session)
+/// The value of a named constraint or modifier; empty when it is not set.
+std::string settingOf(const tState& coordinator, uint64_t set, const std::string& name)
 {
-    nQBSIM::coordinatorCalls().note("destroySession", std::to_string(session));
+    const auto settings = coordinator.settings.find(set);
+    if (settings == coordinator.settings.end())
+        return {};
+    const auto value = settings->second.values.find(name);
+    return value == settings->second.values.end() ? std::string() : value->second;
 }
+
+/// What the route attributes ask of a calculation.
+struct tRequest
+{
+    tAttributes attributes;
+    std::string triggerBus;
+    bool inverted = false;
+};
+
+/// 0 and the request, or kCoordinatorInvalidArgument for attributes that the coordinator does not know. Attributes 0
+/// ask for a plain calculation.
+int32_t requestOf(const tState& coordinator, qbzunaapi_tRouteAttributes handle, tRequest& request)
+{
+    if (handle == 0)
+        return 0;
+    const auto found = coordinator.attributes.find(handle);
+    if (found == coordinator.attributes.end())
+        return kCoordinatorInvalidArgument;
+    const tAttributes& attributes = found->second;
+    request.attributes = attributes;
+    request.triggerBus = settingOf(coordinator, attributes.requiredModifiers, "useTriggerBusType");
+    if (request.triggerBus.empty())
+        request.triggerBus = settingOf(coordinator, attributes.optionalModifiers, "useTriggerBusType");
+    request.inverted = settingOf(coordinator, attributes.constraints, "inversionNeeded") == "true";
+    return 0;
+}
+
+/// Connects an immediate route at once; connecting one that is there already changes nothing.
+int32_t connectImmediate(tState& coordinator, tSession& session, tRoute& route)
+{
+    const auto key = std::make_pair(route.source, route.destination);
+    if (session.immediateRoutes.contains(key))
+        return 0;
+    if (const int32_t code = takeResources(coordinator, route))
+        return code;
+    route.state = tRouteState::kProgrammed;
+    session.immediateRoutes.emplace(key, route);
+    return 0;
+}
+
+/// Reserves and programs as far as the target state asks, and keeps the route under a new ticket.
+qbzunaapi_tTicket keepRoute(tState& coordinator, tSession& session, tRoute& route, uint32_t targetState,
+                            qbzunaapi_tStatus* status)
+{
+    if (targetState >= QBZUNAAPI_TARGET_RESERVED) {
+        if (const int32_t code = takeResources(coordinator, route)) {
+            report(status, code);
+            return 0;
+        }
+        route.state = tRouteState::kReserved;
+    }
+    if (targetState == QBZUNAAPI_TARGET_PROGRAMMED)
+        programRoute(coordinator, route);
+    const qbzunaapi_tTicket ticket = coordinator.nextTicket++;
+    session.routes.emplace(ticket, route);
+    return ticket;
+}
+
+/// The frame of the operations on one ticket: `step` gets the route and returns a status code.
+template <class tStep>
+void onRoute(const char* name, qbzunaapi_tSession handle, qbzunaapi_tTicket ticket, qbzunaapi_tStatus* status,
+             tStep&& step)
+{
+    if (!enter(status, name, std::to_string(ticket)))
+        return;
+    tState& coordinator = state();
+    const std::lock_guard lock(coordinator.mutex);
+    tSession* session = findSession(coordinator, handle, status);
+    if (!session || ticket == 0)
+        return;
+    const auto route = session->routes.find(ticket);
+    if (route == session->routes.end()) {
+        report(status, QBZUNAAPI_STATUS_ROUTE_NOT_FOUND);
+        return;
+    }
+    report(status, step(coordinator, *session, route));
+}
+
+using tRouteAt = std::map<qbzunaapi_tTicket, tRoute>::iterator;
+
+} // namespace
+
+extern "C" {
+
+qbzunaapi_tSession qbzunaapi_createSession(qbzunaapi_tStatus* status)
+{
+    return createSession("createSession", false, status);
+}
+
+qbzunaapi_tSession qbzunaapi_createImmediateSession(qbzunaapi_tStatus* status)
+{
+    return createSession("createImmediateSession", true, status);
+}
+
+void qbzunaapi_destroySession(qbzunaapi_tSession handle)
+{
+    if (!enter(nullptr, "destroySession", std::to_string(handle)))
+        return;
+    tState& coordinator = state();
+    const std::lock_guard lock(coordinator.mutex);
+    const auto found = coordinator.sessions.find(handle);
+    if (found == coordinator.sessions.end())
+        return;
+    for (auto& [ticket, route] : found->second.routes)
+        dropRoute(coordinator, route);
+    for (auto& [ends, route] : found->second.immediateRoutes)
+        dropRoute(coordinator, route);
+    coordinator.sessions.erase(found);
+}
+
+qbzunaapi_tTicket qbzunaapi_calculateRoute(qbzunaapi_tSession handle, const char* sourceURI, const char* destinationURI,
+                                           qbzunaapi_tRouteAttributes attributes, qbzunaapi_tStatus* status)
+{
+    if (!enter(status, "calculateRoute", detailOf({shown(sourceURI), shown(destinationURI)})))
+        return 0;
+    tState& coordinator = state();
+    const std::lock_guard lock(coordinator.mutex);
+    tSession* session = findSession(coordinator, handle, status);
+    if (!session)
+        return 0;
+    tRequest request;
+    tResolved source;
+    tResolved destination;
+    tRoute route;
+    int32_t code = requestOf(coordinator, attributes, request);
+    if (code == 0)
+        code = resolveTerminal(coordinator, sourceURI, source);
+    if (code == 0)
+        code = resolveTerminal(coordinator, destinationURI, destination);
+    if (code == 0)
+        code = findRoute(coordinator, source, destination, request.triggerBus, request.inverted, route);
+    if (code == 0 && request.attributes.lifetime == QBZUNAAPI_LIFETIME_IMMEDIATE)
+        code = connectImmediate(coordinator, *session, route);
+    if (code != 0) {
+        report(status, code);
+        return 0;
+    }
+    // An immediate route is not kept under its ticket: its two ends name it.
+    if (request.attributes.lifetime == QBZUNAAPI_LIFETIME_IMMEDIATE)
+        return coordinator.nextTicket++;
+    return keepRoute(coordinator, *session, route, request.attributes.targetState, status);
+}
+
+void qbzunaapi_reserveRoute(qbzunaapi_tSession session, qbzunaapi_tTicket ticket, qbzunaapi_tStatus* status)
+{
+    onRoute("reserveRoute", session, ticket, status, [](tState& coordinator, tSession&, tRouteAt route) {
+        if (route->second.state != tRouteState::kCalculated)
+            return 0;
+        const int32_t code = takeResources(coordinator, route->second);
+        if (code == 0)
+            route->second.state = tRouteState::kReserved;
+        return code;
+    });
+}
+
+void qbzunaapi_programRoute(qbzunaapi_tSession session, qbzunaapi_tTicket ticket, qbzunaapi_tStatus* status)
+{
+    onRoute("programRoute", session, ticket, status, [](tState& coordinator, tSession&, tRouteAt route) {
+        switch (route->second.state) {
+        case tRouteState::kCalculated:
+            return kCoordinatorWrongRouteState;
+        case tRouteState::kReserved:
+            programRoute(coordinator, route->second);
+            return 0;
+        case tRouteState::kProgrammed:
+            return 0;
+        }
+        return 0;
+    });
+}
+
+void qbzunaapi_unprogramRoute(qbzunaapi_tSession session, qbzunaapi_tTicket ticket, qbzunaapi_tStatus* status)
+{
+    onRoute("unprogramRoute", session, ticket, status, [](tState&, tSession&, tRouteAt route) {
+        if (route->second.state == tRouteState::kProgrammed)
+            route->second.state = tRouteState::kReserved;
+        return 0;
+    });
+}
+
+void qbzunaapi_unreserveRoute(qbzunaapi_tSession session, qbzunaapi_tTicket ticket, qbzunaapi_tStatus* status)
+{
+    onRoute("unreserveRoute", session, ticket, status, [](tState& coordinator, tSession&, tRouteAt route) {
+        if (route->second.state == tRouteState::kProgrammed)
+            return kCoordinatorWrongRouteState;
+        dropRoute(coordinator, route->second);
+        return 0;
+    });
+}
+
+void qbzunaapi_destroyRoute(qbzunaapi_tSession session, qbzunaapi_tTicket ticket, qbzunaapi_tStatus* status)
+{
+    onRoute("destroyRoute", session, ticket, status, [](tState& coordinator, tSession& owner, tRouteAt route) {
+        dropRoute(coordinator, route->second);
+        owner.routes.erase(route);
+        return 0;
+    });
+}
+
+void qbzunaapi_destroyImmediateRoute(qbzunaapi_tSession handle, const char* sourceURI, const char* destinationURI,
+                                     qbzunaapi_tStatus* status)
+{
+    if (!enter(status, "destroyImmediateRoute", detailOf({shown(sourceURI), shown(destinationURI)})))
+        return;
+    tState& coordinator = state();
+    const std::lock_guard lock(coordinator.mutex);
+    tSession* session = findSession(coordinator, handle, status);
+    if (!session)
+        return;
+    tResolved source;
+    tResolved destination;
+    int32_t code = resolveTerminal(coordinator, sourceURI, source);
+    if (code == 0)
+        code = resolveTerminal(coordinator, destinationURI, destination);
+    const auto route = session->immediateRoutes.find({source.uri, destination.uri});
+    if (code == 0 && route == session->immediateRoutes.end())
+        code = QBZUNAAPI_STATUS_ROUTE_NOT_FOUND;
+    if (code != 0) {
+        report(status, code);
+        return;
+    }
+    dropRoute(coordinator, route->second);
+    session->immediateRoutes.erase(route);
+}
+
+} // extern "C"

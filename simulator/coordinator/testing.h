@@ -1,13 +1,103 @@
-// What tests see of the simulated coordinator.
+// What tests see of the simulated coordinator: they give it devices of its own with terminals and the links between
+// them, read back what it has connected and reset and which calls it received, and make calls fail.
 
 #pragma once
 
 #include "platform/vos/faults.h"
 #include "simulator/export.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace nQBSIM {
 
-/// Every coordinator function notes its call here, under its name without the "qbzunaapi_" prefix.
+/// One entry of a device's terminal list, its attributes as the coordinator hands them out. An entry without a name
+/// is listed but cannot be named in a URI. An alias stands for the entry that its canonical name names; an entry that
+/// is no alias is its own canonical name unless it says otherwise.
+struct tCoordinatorTerminal
+{
+    std::optional<std::string> name{};
+    bool isAlias = false;
+    std::optional<std::string> canonicalName{};
+};
+
+/// A device that only the coordinator knows.
+struct tCoordinatorDevice
+{
+    std::string name{};
+    std::vector<tCoordinatorTerminal> terminals{};
+};
+
+/// A way for a signal from one terminal to another (full names, aliases allowed). A link on a trigger bus names the
+/// bus ("PXI_Trig", "VSYN"); an invertible link can invert the signal.
+struct tCoordinatorLink
+{
+    std::string from{};
+    std::string to{};
+    std::string triggerBus{};
+    bool invertible = false;
+};
+
+/// A route that the coordinator has programmed, or an immediate route that it connected, by canonical full names.
+struct tConnectedRoute
+{
+    std::string source{};
+    std::string destination{};
+    /// The trigger bus of a link on the route; empty when it uses none.
+    std::string triggerBus{};
+    bool inverted = false;
+    bool immediate = false;
+
+    friend bool operator==(const tConnectedRoute&, const tConnectedRoute&) = default;
+};
+
+/// A terminal reset that the coordinator carried out: at once, or by programming a reset route.
+struct tTerminalResetDone
+{
+    std::string terminal{};
+    std::string type{};
+
+    friend bool operator==(const tTerminalResetDone&, const tTerminalResetDone&) = default;
+};
+
+struct tCoordinatorSession
+{
+    uint64_t handle = 0;
+    bool immediate = false;
+    /// Routes that hold a ticket, and immediate routes.
+    size_t routes = 0;
+    size_t immediateRoutes = 0;
+};
+
+/// The status codes that the simulated coordinator reports besides those of its function header.
+inline constexpr int32_t kCoordinatorInvalidArgument = -50003;
+inline constexpr int32_t kCoordinatorIdenticalTerminals = -89131;
+inline constexpr int32_t kCoordinatorInversionNotPossible = -89122;
+inline constexpr int32_t kCoordinatorResourcesInUse = -89123;
+inline constexpr int32_t kCoordinatorNoRoute = -89124;
+/// A route asked to do what its state does not allow, such as programming before reserving.
+inline constexpr int32_t kCoordinatorWrongRouteState = -89125;
+
+/// Every coordinator function notes its call here, under its name without the "qbzunaapi_" prefix. A failure planned
+/// here makes the call do nothing and report that code (a function without a status returns its empty result).
 QBZUNAAPI_API nQBVOS::tCallLog& coordinatorCalls();
+
+/// Forgets every device, link, session, route and reset, and starts the call log again.
+QBZUNAAPI_API void resetCoordinator();
+
+/// kCoordinatorInvalidArgument when a device of that name (in any case) is known already.
+QBZUNAAPI_API int32_t addCoordinatorDevice(const tCoordinatorDevice& device);
+
+/// Fails with the code that a route naming such an end would get, when an end is not a terminal.
+QBZUNAAPI_API int32_t addCoordinatorLink(const tCoordinatorLink& link);
+
+/// As if the coordinator had restarted: every session is gone with what it held, and its handle is no longer valid.
+QBZUNAAPI_API void dropCoordinatorSessions();
+
+QBZUNAAPI_API std::vector<tCoordinatorSession> coordinatorSessions();
+QBZUNAAPI_API std::vector<tConnectedRoute> connectedRoutes();
+QBZUNAAPI_API std::vector<tTerminalResetDone> terminalResets();
 
 } // namespace nQBSIM

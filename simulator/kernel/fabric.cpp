@@ -21,10 +21,13 @@ void tFabric::clear()
 
 int32_t tFabric::addDevice(const tKernelDevice& device)
 {
-    const bool badSwitch = std::ranges::any_of(device.switches, [&](const tKernelSwitch& element) {
-        return element.from >= device.vertexCount || element.to >= device.vertexCount;
+    const auto outside = [&](uint32_t vertex) { return vertex >= device.vertexCount; };
+    const bool badSwitch = std::ranges::any_of(
+        device.switches, [&](const tKernelSwitch& element) { return outside(element.from) || outside(element.to); });
+    const bool badSetting = std::ranges::any_of(device.settings, [&](const tKernelSetting& setting) {
+        return outside(setting.vertex) || std::ranges::any_of(setting.drivers, outside);
     });
-    if (find(device.id) || badSwitch)
+    if (find(device.id) || badSwitch || badSetting)
         return kStatusInvalidArgument;
     devices_.push_back(device);
     return 0;
@@ -186,15 +189,17 @@ void tFabric::reset(const tFabricPoint& terminal, bool floating)
 
 std::vector<int32_t> tFabric::snapshot(const tKernelDevice& device) const
 {
-    std::vector<int32_t> values(device.vertexCount, -1);
-    for (uint32_t vertex = 0; vertex < device.vertexCount; ++vertex) {
-        const tFabricPoint point{device.id, vertex};
-        if (const auto driver = drivers_.find(point); driver != drivers_.end())
-            values[vertex] = driver->second;
-        else if (isInUse(point))
-            values[vertex] = static_cast<int32_t>(vertex);
+    std::vector<int32_t> entries(device.settings.size(), -1);
+    for (size_t i = 0; i < device.settings.size(); ++i) {
+        const tKernelSetting& setting = device.settings[i];
+        const auto driver = drivers_.find({device.id, setting.vertex});
+        if (driver == drivers_.end())
+            continue;
+        const auto option = std::ranges::find(setting.drivers, static_cast<uint32_t>(driver->second));
+        if (option != setting.drivers.end())
+            entries[i] = static_cast<int32_t>(option - setting.drivers.begin());
     }
-    return values;
+    return entries;
 }
 
 bool tFabric::areJoined(const tPlainGUID& a, const tPlainGUID& b) const

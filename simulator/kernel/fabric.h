@@ -48,8 +48,9 @@ public:
     /// Breaks every connection that passes the terminal, and notes the reset.
     void reset(const tFabricPoint& terminal, bool floating);
 
-    /// One value per vertex: -1 free, 0 or more the vertex that drives it. A vertex driven over a shared line shows its
-    /// own index.
+    /// One entry per setting of the device, in the order of its setting table: the index of the option whose driver
+    /// drives the setting's vertex now, or -1 when the vertex is free or driven by none of the options (over a shared
+    /// line from another device, say).
     std::vector<int32_t> snapshot(const tKernelDevice& device) const;
 
     /// Whether a line joins the two devices, so that the fabric can route between them.

@@ -27,9 +27,20 @@ struct tKernelSwitch
     friend bool operator==(const tKernelSwitch&, const tKernelSwitch&) = default;
 };
 
+/// A switch setting of a device, as its topography lists it: the vertex that the setting drives and, in the order of
+/// the setting's options, the vertices that may drive it.
+struct tKernelSetting
+{
+    uint32_t vertex = 0;
+    std::vector<uint32_t> drivers{};
+
+    friend bool operator==(const tKernelSetting&, const tKernelSetting&) = default;
+};
+
 /// One device as the service knows it. The topography class and its compressed topography belong together: the
 /// service names the class to the library and keeps the blob for the class to decompress. The vertex count and the
-/// switches are the same graph as the service routes on it.
+/// switches are the same graph as the service routes on it. The settings are those of the compressed topography, in the
+/// order of its setting table: the reservation snapshot has one entry for each.
 struct tKernelDevice
 {
     tPlainGUID id{};
@@ -37,6 +48,7 @@ struct tKernelDevice
     std::vector<uint8_t> topography{};
     uint32_t vertexCount = 0;
     std::vector<tKernelSwitch> switches{};
+    std::vector<tKernelSetting> settings{};
 
     uint32_t deviceMask = 0xFFFFFFFF;
     std::array<uint32_t, 6> attributes{};
@@ -126,8 +138,8 @@ public:
     /// starts again.
     virtual void reset() = 0;
 
-    /// kStatusInvalidArgument when a device of that GUID is known already, or a switch names a vertex that the device
-    /// lacks. Each device that comes or goes counts as a device change.
+    /// kStatusInvalidArgument when a device of that GUID is known already, or a switch or a setting names a vertex that
+    /// the device lacks. Each device that comes or goes counts as a device change.
     virtual int32_t addDevice(const tKernelDevice& device) = 0;
 
     /// kStatusInvalidArgument when an end is no vertex of a known device, or lies on another line already.

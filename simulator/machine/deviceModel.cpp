@@ -6,6 +6,24 @@
 
 namespace nQBSIM {
 
+namespace {
+
+/// The settings of the model's topography, in the order of its setting table: one for each driven terminal, by vertex,
+/// whose options are the terminal's drivers in the order of the routes. The topography and the kernel-side service both
+/// take the settings from here, so that the service's reservation snapshot fits the table.
+std::vector<tKernelSetting> settingsOf(const tDeviceModel& model)
+{
+    std::map<uint32_t, std::vector<uint32_t>> drivers;
+    for (const tModelRoute& route : model.routes)
+        drivers[model.vertexOf(route.to)].push_back(model.vertexOf(route.from));
+    std::vector<tKernelSetting> settings;
+    for (auto& [vertex, from] : drivers)
+        settings.push_back({vertex, std::move(from)});
+    return settings;
+}
+
+} // namespace
+
 bool tDeviceModel::hasTerminal(std::string_view terminal) const
 {
     return std::ranges::find(terminals, terminal, &tModelTerminal::name) != terminals.end();
@@ -30,16 +48,15 @@ tCompressedTopography tDeviceModel::compress() const
         for (const std::string& alias : terminal.aliases)
             builder.addAlias(vertex, alias);
     }
-    std::map<uint32_t, std::vector<tTopographyStream::tOption>> drivers;
-    for (const tModelRoute& route : routes) {
-        const uint32_t from = vertexOf(route.from);
-        const uint32_t to = vertexOf(route.to);
-        builder.addEdge(from, to);
-        drivers[to].push_back({from, 1});
-    }
+    for (const tModelRoute& route : routes)
+        builder.addEdge(vertexOf(route.from), vertexOf(route.to));
     builder.beginComponent();
-    for (auto& [vertex, options] : drivers)
-        builder.addSetting(vertex, std::move(options));
+    for (const tKernelSetting& setting : settingsOf(*this)) {
+        std::vector<tTopographyStream::tOption> options;
+        for (const uint32_t driver : setting.drivers)
+            options.push_back({driver, 1});
+        builder.addSetting(setting.vertex, std::move(options));
+    }
     for (const tModelGroup& group : groups) {
         std::vector<tTopographyStream::tPair> members;
         for (const std::string& member : group.members)
@@ -58,6 +75,7 @@ tKernelDevice kernelDevice(const tDeviceModel& model, const tCompressedTopograph
     device.vertexCount = static_cast<uint32_t>(model.terminals.size()) + 1;
     for (const tModelRoute& route : model.routes)
         device.switches.push_back({model.vertexOf(route.from), model.vertexOf(route.to)});
+    device.settings = settingsOf(model);
     device.topographyVersion = model.version;
     return device;
 }

@@ -74,7 +74,8 @@ struct tDeviceModel
     tCompressedTopography compress() const;
 };
 
-/// The kernel-side service's view of a device of the model, with the model's compressed topography.
+/// The kernel-side service's view of a device of the model, with the model's compressed topography. Its settings are
+/// the ones that `compress` writes, in the same order.
 tKernelDevice kernelDevice(const tDeviceModel& model, const tCompressedTopography& topography, const tPlainGUID& id);
 
 } // namespace nQBSIM

@@ -13,6 +13,10 @@ namespace nQBSIM {
 
 inline constexpr tPlainGUID kDigitizerId{0x5D1A0000, 0x0000, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0x01}};
 inline constexpr tPlainGUID kGeneratorId{0x5D1A0000, 0x0000, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0x02}};
+inline constexpr tPlainGUID kLegacyBoardId{0x5D1A0000, 0x0000, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0x21}};
+
+/// The topography format of the board of the 2.1 era: the last one before the format of the current graphs.
+inline constexpr uint32_t kLegacyTopographyVersion = 0x01004009;
 
 /// The board model that the digitizer and the generator share: Line0 to Line7, StartTrigger, SampleClock and
 /// PXI_Trig0 to PXI_Trig7, all of them routable. StartTrigger and SampleClock each drive, and are driven by, every
@@ -29,6 +33,14 @@ struct tGeneratorBoard
 {
     static constexpr nQBLYX100::tClassID ___classID{"nQBSIM::tGeneratorTopography"};
     static tDeviceModel describe() { return sampleBoard(std::string(___classID.name)); }
+};
+
+/// A board of the 2.1 era, whose topography class has the older interface: Line0 to Line3 and StartTrigger, which
+/// drives, and is driven by, every line. It shares no line with the other boards.
+struct tLegacyBoard
+{
+    static constexpr nQBLYX100::tClassID ___classID{"nQBSIM::tLegacyBoardTopography"};
+    static tDeviceModel describe();
 };
 
 /// A device of the machine: its name, its model, and what the kernel-side service knows of it.

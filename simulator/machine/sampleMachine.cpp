@@ -1,9 +1,10 @@
-// The sample machine: two boards that share the PXI trigger lines. Each device is a model described as data, a
-// topography class registered under the model's name, and a row of the device table; a shared line joins the
-// devices' terminals of its name.
+// The sample machine: two boards that share the PXI trigger lines, and a board of the 2.1 era beside them. Each device
+// is a model described as data, a topography class registered under the model's name, and a row of the device table; a
+// shared line joins the devices' terminals of its name.
 
 #include "simulator/machine/sampleMachine.h"
 
+#include "platform/runtime/tDeviceIdentifierManager.h"
 #include "platform/vos/statusCodes.h"
 #include "simulator/machine/sampleDevices.h"
 
@@ -27,6 +28,7 @@ std::string triggerLine(int line)
 
 const tTopographyRegistration<tCountingTopography<tDigitizerBoard>> digitizerClass;
 const tTopographyRegistration<tCountingTopography<tGeneratorBoard>> generatorClass;
+const tTopographyRegistration<tPlainTopography<tLegacyBoard>> legacyBoardClass;
 
 template <class tModel>
 tMachineDevice deviceOf(std::string name, const tPlainGUID& id)
@@ -35,11 +37,44 @@ tMachineDevice deviceOf(std::string name, const tPlainGUID& id)
     return {std::move(name), &source.model(), kernelDevice(source.model(), source.compressed(), id)};
 }
 
+/// The devices that the machine made known to the runtime, so that the next installation can take them back.
+std::vector<tPlainGUID>& runtimeDevices()
+{
+    static std::vector<tPlainGUID> devices;
+    return devices;
+}
+
+/// Forgets what an earlier installation registered; a device that a test unregistered itself is gone already.
+void unregisterRuntimeDevices()
+{
+    for (const tPlainGUID& id : runtimeDevices()) {
+        nQBHASK100::tStatus2 ignored;
+        nQBTEV120::unregisterSimulatedDevice(id, ignored);
+    }
+    runtimeDevices().clear();
+}
+
+/// Makes a board known to the runtime under its name, as its driver would. Only the digitizer and the generator are
+/// registered so far; every other device of the machine is one that the runtime does not know.
+int32_t registerRuntimeDevice(const tMachineDevice& device)
+{
+    if (device.device.id != kDigitizerId && device.device.id != kGeneratorId)
+        return 0;
+    nQBHASK100::tStatus2 status;
+    nQBTEV120::registerSimulatedDevice(device.name, device.device.id, status);
+    if (!status.isError())
+        runtimeDevices().push_back(device.device.id);
+    return status.code();
+}
+
 int32_t install()
 {
     kernelService().reset();
+    unregisterRuntimeDevices();
     for (const tMachineDevice& device : sampleMachineDevices()) {
         if (const int32_t code = kernelService().addDevice(device.device))
+            return code;
+        if (const int32_t code = registerRuntimeDevice(device); nQBVOS::isError(code))
             return code;
     }
     for (const tSharedLine& line : sampleMachineLines()) {
@@ -78,14 +113,34 @@ tDeviceModel sampleBoard(std::string className)
     return model;
 }
 
+tDeviceModel tLegacyBoard::describe()
+{
+    constexpr int kLegacyLines = 4;
+    tDeviceModel model;
+    model.className = std::string(___classID.name);
+    model.version = kLegacyTopographyVersion;
+    const std::string signal = kSignals[0];
+    model.terminals.push_back({.name = signal});
+    for (int line = 0; line < kLegacyLines; ++line) {
+        const std::string name = "Line" + std::to_string(line);
+        model.terminals.push_back({.name = name});
+        model.routes.push_back({signal, name});
+        model.routes.push_back({name, signal});
+    }
+    return model;
+}
+
 std::vector<tMachineDevice> sampleMachineDevices()
 {
     std::vector<tMachineDevice> devices = {
         deviceOf<tDigitizerBoard>("Digitizer", kDigitizerId),
         deviceOf<tGeneratorBoard>("Generator", kGeneratorId),
+        deviceOf<tLegacyBoard>("LegacyBoard", kLegacyBoardId),
     };
-    for (tMachineDevice& device : devices)
-        device.device.triggerBusMask = kPXITriggerBus;
+    for (tMachineDevice& device : devices) {
+        if (device.model->hasTerminal(triggerLine(0)))
+            device.device.triggerBusMask = kPXITriggerBus;
+    }
     return devices;
 }
 

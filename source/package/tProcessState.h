@@ -8,7 +8,11 @@
 #include "source/skwFacade/tPrivateFacadeTransport.h"
 #include "source/skwFacade/tSKWFacade.h"
 #include "source/skwFacade/tTopographyCache.h"
+#include "source/terminalUtilities/queryTerminals.h"
+#include "source/zuna-interop/redirect/redirectionLevel.h"
 #include "source/zuna-interop/redirect/tImmediateRoutingSession.h"
+#include "source/zuna-interop/terminal-dictionary/tZunaGuidMap.h"
+#include "source/zuna-interop/terminal-dictionary/tZunaTerminalMap.h"
 
 namespace nQBSKW230 {
 
@@ -16,8 +20,12 @@ struct tProcessState
 {
     tProcessWide<runtime_toggles::tTogglesLibrary> toggles;
     tProcessWide<tImmediateRoutingSession> immediateRoutingSession;
+    tProcessWide<tRedirectionLevels> redirectionLevels;
+    tProcessWide<tZunaGuidMap> zunaGuidMap;
+    tProcessWide<tZunaTerminalMap> zunaTerminalMap;
     tProcessWide<tTransportState> transport;
     tProcessWide<tTopographyCache> topographyCache;
+    tProcessWide<tDeviceCookie> deviceCookie;
     tProcessWide<tSKWFacade> facade;
 };
 

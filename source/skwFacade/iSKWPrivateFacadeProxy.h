@@ -131,7 +131,8 @@ public:
     static void disconnectImmediate(const tGUID& source, uint32_t sourceTerminal, const tGUID& destination,
                                     uint32_t destinationTerminal, tStatus2& status);
 
-    /// One value per vertex: -1 free, -2 closed, 0 or more the vertex that drives it.
+    /// One entry per setting record of the device's topography, in the order of its setting table: the index of the
+    /// setting's chosen option, or -1 when none is chosen.
     static void getReservationSnapshot(const tGUID& device, std::vector<int32_t>& values, tStatus2& status);
 
     /// The identifier of the device's node in the platform device tree; 0 for none.

@@ -3,9 +3,12 @@
 
 #include "source/skwFacade/tSKWFacade.h"
 
+#include "qbskw/deviceTopographies.h"
+#include "qbskw/routingSession.h"
 #include "source/common/tProcessWide.h"
 #include "source/skwFacade/iSKWPrivateFacadeProxy.h"
 #include "source/skwFacade/tTopographyCache.h"
+#include "source/skwFacade/terminalOperations.h"
 
 namespace nQBSKW220 {
 
@@ -42,18 +45,6 @@ tWord attributeWord(const tGUID& device, size_t word, tWord failure, tStatus2& s
     return value;
 }
 
-/// Whether the device's topography can be had; a path query needs both ends' before it is sent. The null GUID names
-/// no device and needs none.
-bool hasTopography(const tGUID& device, tStatus2& status)
-{
-    if (status.isError())
-        return false;
-    if (device.isNull())
-        return true;
-    const tCachedTopography entry(device, status);
-    return bool(entry);
-}
-
 using tPathMethod = void(const tGUID&, uint32_t, const tGUID&, uint32_t, uint32_t, std::vector<tDeviceIdRecord>&,
                          uint32_t&, tStatus2&);
 
@@ -61,8 +52,14 @@ void queryPath(tPathMethod* method, const tGUID& sourceDevice, uint32_t sourceTe
                uint32_t destinationTerminal, std::vector<tDeviceIdRecord>& path, uint32_t& value, tStatus2& status,
                uint32_t option)
 {
-    if (hasTopography(sourceDevice, status) && hasTopography(destinationDevice, status))
-        method(sourceDevice, sourceTerminal, destinationDevice, destinationTerminal, option, path, value, status);
+    if (status.isError())
+        return;
+    // The service routes an older device on the topography that the library holds for it, so both ends' must be
+    // loaded, and the query fails before it is sent when one cannot be had.
+    t210DeviceTopographies olderDevices;
+    olderDevices.addDevice(sourceDevice, status);
+    olderDevices.addDevice(destinationDevice, status);
+    method(sourceDevice, sourceTerminal, destinationDevice, destinationTerminal, option, path, value, status);
 }
 
 /// A copy of the entry's object as a topography, or nothing with the reason in `status`.
@@ -79,11 +76,38 @@ tOwned<nQBSKW210::iTopography> cloneTopography(const nQBSKW210::iTopography& top
 
 } // namespace
 
-void tSKWFacade::resetTerminal(const std::u16string&, tStatus2& status)
+tSKWFacade::tSKWFacade()
+    : terminalUtilities_(nQBSKW220::tTerminalUtilitiesFactory::createTerminalUtilities(constructionStatus_))
+{}
+
+tSKWFacade::~tSKWFacade() = default;
+
+// The operations on terminals make terminal utilities of their own for each call (see terminalUtilitiesFor).
+
+void tSKWFacade::resetTerminal(const std::u16string& terminal, tStatus2& status)
 {
     status.merge(constructionStatus_);
-    if (!status.isError())
-        reportNotSupported(status);
+    if (const tTerminalUtilitiesHandle utilities = terminalUtilitiesFor({}, status))
+        resetTerminalRedirected(*utilities, terminal, status);
+}
+
+void tSKWFacade::resetTerminalFloating(const std::u16string& terminal, tStatus2& status)
+{
+    status.merge(constructionStatus_);
+    if (const tTerminalUtilitiesHandle utilities = terminalUtilitiesFor({}, status))
+        resetTerminalLocally(*utilities, tResetKind::floating, terminal, status);
+}
+
+void tSKWFacade::resetTerminalDefault(const std::u16string& terminal, tStatus2& status)
+{
+    status.merge(constructionStatus_);
+    if (const tTerminalUtilitiesHandle utilities = terminalUtilitiesFor({}, status))
+        resetTerminalLocally(*utilities, tResetKind::defaultState, terminal, status);
+}
+
+void tSKWFacade::resetTerminalThroughCoordinator(const std::string& terminal, tStatus2& status)
+{
+    nQBSKW230::resetTerminalThroughCoordinator(terminal, status);
 }
 
 void tSKWFacade::deviceOperation(const tGUID& device, tStatus2& status)
@@ -92,25 +116,35 @@ void tSKWFacade::deviceOperation(const tGUID& device, tStatus2& status)
         iSKWPrivateFacadeProxy::deviceOperation(device, status);
 }
 
-void tSKWFacade::connectImmediate(const std::u16string&, const std::u16string&, uint32_t, tStatus2& status)
+void tSKWFacade::connectImmediate(const std::u16string& source, const std::u16string& destination, uint32_t option,
+                                  tStatus2& status)
 {
     status.merge(constructionStatus_);
-    if (!status.isError())
-        reportNotSupported(status);
+    if (const tTerminalUtilitiesHandle utilities = terminalUtilitiesFor({}, status))
+        nQBSKW230::connectImmediate(*utilities, {}, source, destination, option, status);
 }
 
-void tSKWFacade::disconnectImmediate(const std::u16string&, const std::u16string&, tStatus2& status)
+void tSKWFacade::disconnectImmediate(const std::u16string& source, const std::u16string& destination, tStatus2& status)
 {
     status.merge(constructionStatus_);
-    if (!status.isError())
-        reportNotSupported(status);
+    if (const tTerminalUtilitiesHandle utilities = terminalUtilitiesFor({}, status))
+        nQBSKW230::disconnectImmediate(*utilities, {}, source, destination, status);
 }
 
-nQBSKW210::tRoutingSession* tSKWFacade::createRoutingSession(const tGUID&, uint8_t, tStatus2& status)
+nQBSKW210::tRoutingSession* tSKWFacade::createRoutingSession(const tGUID& device, uint8_t integrateReservations,
+                                                             tStatus2& status)
 {
-    if (!status.isError())
-        reportNotSupported(status);
-    return nullptr;
+    if (status.isError())
+        return nullptr;
+    tOwned<nQBSKW210::iTopography> topography;
+    uint32_t deviceMask = nQBSKW210::kEveryTerminalSet; // kept when the topography cannot be had
+    getTopography(topography, device, deviceMask, status);
+    // The session takes the topography over; when the session cannot be had, the object goes with `topography`.
+    std::unique_ptr<nQBSKW210::tRoutingSession> session = guarded(status, [&] {
+        return std::make_unique<nQBSKW210::tRoutingSession>(device, integrateReservations != 0, std::move(topography),
+                                                            deviceMask, status);
+    });
+    return status.isError() ? nullptr : session.release();
 }
 
 uint64_t tSKWFacade::getDeviceTreeNode(const tGUID& device, tStatus2& status)
@@ -152,18 +186,18 @@ void tSKWFacade::queryTerminalPath0(const tGUID& sourceDevice, uint32_t sourceTe
               destinationTerminal, path, value, status, option);
 }
 
-void tSKWFacade::connectImmediateOnHost(const std::string&, const std::u16string&, const std::u16string&, uint32_t,
-                                        tStatus2& status)
+void tSKWFacade::connectImmediateOnHost(const std::string& host, const std::u16string& source,
+                                        const std::u16string& destination, uint32_t option, tStatus2& status)
 {
-    if (!status.isError())
-        reportNotSupported(status);
+    if (const tTerminalUtilitiesHandle utilities = terminalUtilitiesFor(host, status))
+        nQBSKW230::connectImmediate(*utilities, host, source, destination, option, status);
 }
 
-void tSKWFacade::disconnectImmediateOnHost(const std::string&, const std::u16string&, const std::u16string&,
-                                           tStatus2& status)
+void tSKWFacade::disconnectImmediateOnHost(const std::string& host, const std::u16string& source,
+                                           const std::u16string& destination, tStatus2& status)
 {
-    if (!status.isError())
-        reportNotSupported(status);
+    if (const tTerminalUtilitiesHandle utilities = terminalUtilitiesFor(host, status))
+        nQBSKW230::disconnectImmediate(*utilities, host, source, destination, status);
 }
 
 void tSKWFacade::queryTerminalPathOnHost1(const std::string& host, const tGUID& sourceDevice, uint32_t sourceTerminal,

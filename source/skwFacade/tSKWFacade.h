@@ -4,20 +4,22 @@
 #pragma once
 
 #include "qbskw/skwFacade.h"
+#include "qbskw/terminalUtilities.h"
 #include "source/common/vocabulary.h"
 
 #include <memory>
 
 namespace nQBSKW230 {
 
-/// A process-wide object. It holds no lock and no state that changes after load, so every operation may run on any
-/// thread at once.
+/// A process-wide object. It holds no lock and, but for its terminal utilities, no state that changes after load, so
+/// every operation that leaves those alone may run on any thread at once.
 class tSKWFacade final : public nQBSKW220::iSKWFacade, public iSKWRemotableFacade
 {
 public:
-    tSKWFacade() = default;
+    /// Makes the facade's terminal utilities; a failure stays in the construction status.
+    tSKWFacade();
     tSKWFacade(const tSKWFacade&) = delete;
-    ~tSKWFacade() override = default;
+    ~tSKWFacade() override;
 
     // The operations of the exported facade.
     void resetTerminal(const std::u16string& terminal, tStatus2& status) override;
@@ -44,6 +46,14 @@ public:
                                   std::vector<tDeviceIdRecord>& path, uint32_t& value, tStatus2& status,
                                   uint32_t option) override;
     uint32_t getTriggerBusMask(const tGUID& device, tStatus2& status) override;
+
+    // The resets that never go to the coordinator, whatever the redirection level: the kernel-side service returns
+    // the terminal to its undriven or to its default state. The coordinator plug-in resets terminals so.
+    void resetTerminalFloating(const std::u16string& terminal, tStatus2& status);
+    void resetTerminalDefault(const std::u16string& terminal, tStatus2& status);
+
+    /// The coordinator's floating reset of a terminal by its full name in UTF-8.
+    void resetTerminalThroughCoordinator(const std::string& terminal, tStatus2& status);
 
     // The operations of both: the path queries of this host.
     void queryTerminalPath1(const tGUID& sourceDevice, uint32_t sourceTerminal, const tGUID& destinationDevice,
@@ -72,6 +82,9 @@ public:
 private:
     /// What went wrong while the facade was built. The operations that resolve terminal names report it.
     tStatus2 constructionStatus_;
+    /// This host's terminal utilities, made with the construction status. They keep the device of their last lookup,
+    /// so no two threads may use them at once.
+    std::unique_ptr<nQBSKW220::iTerminalUtilities> terminalUtilities_;
 };
 
 /// Gives a host's remotable facade back: deletes a network facade, never the process facade's own part.

@@ -400,28 +400,5 @@ TEST_F(SKWFacade, aPathQueryFailsBeforeItIsSentWhenAnEndHasNoTopography)
     EXPECT_EQ(kernelService().calls().count("queryTerminalPath0"), 0u);
 }
 
-TEST_F(SKWFacade, theOperationsOfLaterWorkSayTheyAreNotSupported)
-{
-    const std::u16string terminal = u"/Digitizer/Line0";
-    const std::u16string other = u"/Generator/Line0";
-    const std::function<void(tStatus2&)> operations[] = {
-        [&](tStatus2& s) { facade.resetTerminal(terminal, s); },
-        [&](tStatus2& s) { facade.connectImmediate(terminal, other, 0, s); },
-        [&](tStatus2& s) { facade.disconnectImmediate(terminal, other, s); },
-        [&](tStatus2& s) { EXPECT_EQ(facade.createRoutingSession(kDigitizer, 1, s), nullptr); },
-        [&](tStatus2& s) { facade.connectImmediateOnHost("elsewhere", terminal, other, 0, s); },
-        [&](tStatus2& s) { facade.disconnectImmediateOnHost("elsewhere", terminal, other, s); },
-    };
-    for (const auto& operation : operations) {
-        tStatus2 status(kWarningEndOfData);
-        operation(status);
-        EXPECT_THAT(status, IsRaisedIn(kStatusNotSupported, kFacadeFile));
-        tStatus2 failed(kStatusTimeout);
-        operation(failed);
-        EXPECT_THAT(failed, HasCode(kStatusTimeout));
-    }
-    EXPECT_THAT(kernelService().calls().calls(), IsEmpty());
-}
-
 } // namespace
 } // namespace nQBSKW230

@@ -131,14 +131,15 @@ bool isTranslated(const char* json)
            std::string_view(translator.start, kTranslatedDescriptionPrefix.size()) == kTranslatedDescriptionPrefix;
 }
 
-void takeTranslatedRecord(const tCStatus& record, tStatus2& status)
+bool takeTranslatedRecord(const tCStatus& record, tStatus2& status)
 {
     tStatus2Description description(status);
-    jsonToStatus2Description(record.json, description);
+    const bool described = jsonToStatus2Description(record.json, description);
     const tPlace place(record.json, false);
     if (record.code != 0 && takesCode(status.code(), record.code))
         status._allocateImplementationObject(record.code, place.component, place.filePath,
                                              static_cast<uint32_t>(place.line), &description);
+    return described;
 }
 
 } // namespace
@@ -153,13 +154,11 @@ bool cStatusToStatus(const tCStatus& record, tStatus2& status)
     return catchMemoryFull([&] { return takeRecord(record, status); }, [] { return false; });
 }
 
-void cStatusToStatusWithTranslator(const tCStatus& record, tStatus2& status)
+bool cStatusToStatusWithTranslator(const tCStatus& record, tStatus2& status)
 {
-    if (!record.json || !isTranslated(record.json)) {
-        cStatusToStatus(record, status);
-        return;
-    }
-    catchMemoryFull([&] { takeTranslatedRecord(record, status); }, [] {});
+    if (!record.json || !isTranslated(record.json))
+        return cStatusToStatus(record, status);
+    return catchMemoryFull([&] { return takeTranslatedRecord(record, status); }, [] { return false; });
 }
 
 } // namespace nQBSKW230

@@ -26,7 +26,7 @@ bool cStatusToStatus(const tCStatus& record, tStatus2& status);
 
 /// The same for records from the coordinator, which may describe an error by a translated description: when the JSON's
 /// "translator" begins with "yblator_", its items become the status's description, and the place is read as above but
-/// with the file's front left as it is.
-void cStatusToStatusWithTranslator(const tCStatus& record, tStatus2& status);
+/// with the file's front left as it is. False when a part of that could not be done, the description included.
+bool cStatusToStatusWithTranslator(const tCStatus& record, tStatus2& status);
 
 } // namespace nQBSKW230

@@ -1,21 +1,228 @@
-// The immediate routing session's life.
+// The immediate routing session: its life, its lock and its calls to the coordinator.
 
 #include "source/zuna-interop/redirect/tImmediateRoutingSession.h"
 
-#include "simulator/coordinator/qbzunaapi.h"
+#include "source/common/status/statusToCStatus.h"
 #include "source/common/tProcessWide.h"
 #include "source/skwFacade/immediateSessionAccess.h"
+#include "source/skwFacade/tPrivateFacadeTransport.h"
+#include "source/zuna-interop/redirect/zunaLib.h"
 
 namespace nQBSKW230 {
+namespace {
+
+using qbzunaapi::dynlib::ImplicitZunaLib;
+using qbzunaapi::dynlib::ZunaLibInterface;
+
+constinit const ImplicitZunaLib kSessionZunaLib;
+
+constexpr uint32_t kImmediateLifetime = QBZUNAAPI_LIFETIME_IMMEDIATE;
+constexpr const char* kTriggerBusModifier = "useTriggerBusType";
+constexpr const char* kPxiTriggerBus = "PXI_Trig";
+constexpr const char* kInterBoardTriggerBus = "VSYN";
+
+/// Holds the session's lock for a scope. When the lock cannot be had, the work goes on without it.
+class tSessionLock
+{
+public:
+    tSessionLock() : lock_(processWide<tTransportState>().immediateSessionSync, notHeld_) {}
+
+private:
+    int32_t notHeld_ = 0;
+    tSyncLock lock_;
+};
+
+/// The route attributes of one immediate route, destroyed with the scope. Every call takes the status given at
+/// construction, so that nothing is asked of the coordinator once it holds an error.
+class tImmediateRouteAttributes
+{
+public:
+    tImmediateRouteAttributes(const ZunaLibInterface& api, uint32_t flags, tCStatus& status) : api_(api)
+    {
+        if (isError(status.code))
+            return;
+        qbzunaapi_tStatus* record = coordinatorStatus(status);
+        attributes_ = api.RouteAttributes_new(record);
+        api.RouteAttributes_setLifetime(attributes_, kImmediateLifetime, record);
+        modifiers_ = api.RouteAttributes_getOptionalModifiers(attributes_);
+        api.RouteModifiers_setBoolModifier(modifiers_, "forceUnprogramAtCleanup", true, record);
+        if ((flags & ~kImmediateInverted) != 0) {
+            setCStatusWithErrorConstant(status, kStatusInvalidSignalModifiers,
+                                        statusLocationHere("kErrorInvalidSignalModifier"));
+        } else if (flags == kImmediateInverted) {
+            const qbzunaapi_tRouteConstraints constraints = api.RouteAttributes_getConstraints(attributes_);
+            api.RouteConstraints_setBoolConstraint(constraints, "inversionNeeded", true, record);
+        }
+    }
+    tImmediateRouteAttributes(const tImmediateRouteAttributes&) = delete;
+    tImmediateRouteAttributes& operator=(const tImmediateRouteAttributes&) = delete;
+    ~tImmediateRouteAttributes() { api_.RouteAttributes_destroy(attributes_); }
+
+    qbzunaapi_tRouteAttributes attributes() const { return attributes_; }
+    qbzunaapi_tRouteModifiers modifiers() const { return modifiers_; }
+
+private:
+    const ZunaLibInterface& api_;
+    qbzunaapi_tRouteAttributes attributes_ = 0;
+    qbzunaapi_tRouteModifiers modifiers_ = 0;
+};
+
+/// A private copy of a record, for an attempt whose failure must not reach it.
+void copyCStatus(const tCStatus& from, tCStatus& to)
+{
+    to.code = from.code;
+    if (from.json && !resetCStatusJson(&to, from.json))
+        mergeCStatusCode(kStatusTemplateMemoryFull, to);
+}
+
+} // namespace
+
+tImmediateRoutingSession::tImmediateRoutingSession() : api(&kSessionZunaLib) {}
+
+tImmediateRoutingSession* tImmediateRoutingSession::getInstance(tStatus2& status)
+{
+    tImmediateRoutingSession& self = processWide<tImmediateRoutingSession>();
+    if (self.isCreated())
+        return &self;
+    const tSessionLock lock;
+    if (!self.isCreated())
+        self.createImmediateSession(status);
+    return &self;
+}
+
+void tImmediateRoutingSession::createImmediateSession(tStatus2& status)
+{
+    tCoordinatorStatus record;
+    session = api->createImmediateSession(record.forCoordinator());
+    if (!isError(record.code))
+        created.store(1, std::memory_order_release);
+    cStatusToStatus(record, status);
+}
+
+void tImmediateRoutingSession::recover(tCStatus& status)
+{
+    status.code = 0;
+    if (status.json)
+        resetCStatusJson(&status, nullptr);
+    api->destroySession(session);
+    session = api->createImmediateSession(coordinatorStatus(status));
+}
+
+template <class tCall, class tFold>
+auto tImmediateRoutingSession::guardedCall(tCall&& call, tFold&& fold)
+{
+    const tSessionLock lock;
+    tCoordinatorStatus record;
+    // A session that is known to be missing is replaced first; one that turns out to be gone, once.
+    const bool replacedFirst = session == 0;
+    if (replacedFirst)
+        recover(record);
+    auto answer = call(record);
+    if (!replacedFirst && record.code == QBZUNAAPI_STATUS_SESSION_NOT_VALID) {
+        recover(record);
+        answer = call(record);
+    }
+    fold(record);
+    return answer;
+}
+
+void tImmediateRoutingSession::connect(const std::string& host, const std::string& source,
+                                       const std::string& destination, uint32_t flags, tStatus2& status)
+{
+    if (status.isError())
+        return;
+    if (!host.empty() || !isCreated()) {
+        setError(status, kStatusGenericFailure);
+        return;
+    }
+    guardedCall(
+        [&](tCStatus& record) {
+            calculate(source, destination, flags, record);
+            return true;
+        },
+        [&](const tCStatus& record) { cStatusToStatus(record, status); });
+}
+
+void tImmediateRoutingSession::disconnect(const std::string& host, const std::string& source,
+                                          const std::string& destination, tStatus2& status)
+{
+    if (status.isError())
+        return;
+    if (!host.empty() || !isCreated()) {
+        setError(status, kStatusGenericFailure);
+        return;
+    }
+    guardedCall(
+        [&](tCStatus& record) {
+            api->destroyImmediateRoute(session, source.c_str(), destination.c_str(), coordinatorStatus(record));
+            return true;
+        },
+        [&](const tCStatus& record) {
+            // A route that is not there is as good as taken down.
+            if (isError(record.code) && record.code != QBZUNAAPI_STATUS_ROUTE_NOT_FOUND)
+                cStatusToStatus(record, status);
+        });
+}
+
+bool tImmediateRoutingSession::validateTerminalURI(const std::string& uri, tStatus2& status)
+{
+    if (status.isError())
+        return false;
+    if (!isCreated()) {
+        setError(status, kStatusGenericFailure);
+        return false;
+    }
+    return guardedCall(
+        [&](tCStatus& record) { return api->validateTerminalURI(session, uri.c_str(), coordinatorStatus(record)); },
+        [&](const tCStatus& record) { cStatusToStatus(record, status); });
+}
+
+bool tImmediateRoutingSession::areTerminalURIsEqual(const std::string& a, const std::string& b, tStatus2& status)
+{
+    if (status.isError())
+        return false;
+    if (!isCreated()) {
+        setError(status, kStatusGenericFailure);
+        return false;
+    }
+    return guardedCall(
+        [&](tCStatus& record) {
+            return api->areTerminalURIsEqual(session, a.c_str(), b.c_str(), coordinatorStatus(record));
+        },
+        [&](const tCStatus& record) { cStatusToStatus(record, status); });
+}
+
+void tImmediateRoutingSession::calculate(const std::string& source, const std::string& destination, uint32_t flags,
+                                         tCStatus& status)
+{
+    if (isError(status.code))
+        return;
+    // A trigger-bus attempt works on a copy of the status, so that its refusal does not count.
+    const auto attempt = [&](const char* triggerBus) {
+        tCoordinatorStatus copy;
+        copyCStatus(status, copy);
+        const tImmediateRouteAttributes attributes(*api, flags, copy);
+        api->RouteModifiers_setStringModifier(attributes.modifiers(), kTriggerBusModifier, triggerBus,
+                                              copy.forCoordinator());
+        api->calculateRoute(session, source.c_str(), destination.c_str(), attributes.attributes(),
+                            copy.forCoordinator());
+        return !isError(copy.code);
+    };
+    if (attempt(kPxiTriggerBus) || attempt(kInterBoardTriggerBus))
+        return;
+    const tImmediateRouteAttributes attributes(*api, flags, status);
+    api->calculateRoute(session, source.c_str(), destination.c_str(), attributes.attributes(),
+                        coordinatorStatus(status));
+}
 
 void tImmediateRoutingSession::end()
 {
-    if (created.load() == 0)
+    if (!isCreated())
         return;
     if (session != 0)
-        qbzunaapi_destroySession(session);
+        api->destroySession(session);
     session = 0;
-    created = 0;
+    created.store(0, std::memory_order_release);
 }
 
 void endImmediateRoutingSession()

@@ -1,24 +1,79 @@
-// The process-wide coordinator session through which immediate connections are redirected.
+// The coordinator session that the whole process shares for immediate routes: connections between two terminals that
+// a caller makes and breaks directly, outside any runtime. The same session tells whether the coordinator accepts a
+// terminal URI and whether two URIs name one terminal. It is made on first use, replaced whenever the coordinator has
+// dropped it, and ended when the module unloads.
 
 #pragma once
 
 #include "platform/vos/sync.h"
+#include "source/common/status/tCStatus.h"
+#include "source/common/vocabulary.h"
 
 #include <cstdint>
+#include <string>
+
+namespace qbzunaapi::dynlib {
+class ZunaLibInterface;
+}
 
 namespace nQBSKW230 {
 
-/// Made on first use and ended when the module unloads.
-struct tImmediateRoutingSession
+/// Flags of an immediate connection; no other bit may be set.
+inline constexpr uint32_t kImmediatePlain = 0;
+inline constexpr uint32_t kImmediateInverted = 2;
+
+/// A process-wide object. URIs are full terminal names in UTF-8, and the host must be empty: immediate routes on other
+/// hosts do not go through the coordinator.
+class tImmediateRoutingSession
 {
-    /// The coordinator's handle; 0 until the session is made.
-    uint64_t session = 0;
+public:
+    tImmediateRoutingSession();
+    tImmediateRoutingSession(const tImmediateRoutingSession&) = delete;
+    tImmediateRoutingSession& operator=(const tImmediateRoutingSession&) = delete;
 
-    /// Not 0 once the session has been made.
-    nQBVOS::tSyncAtomicU32 created{0};
+    /// The process's session, always. Makes the coordinator session when there is none yet; a failure of that goes
+    /// into the status and the next call tries again.
+    static tImmediateRoutingSession* getInstance(tStatus2& status);
 
-    /// Destroys the coordinator session when there is one, and clears the flag. Reports nothing.
+    /// Makes the immediate route. Flags other than kImmediatePlain and kImmediateInverted give
+    /// kStatusInvalidSignalModifiers; the coordinator's warnings reach the status too.
+    void connect(const std::string& host, const std::string& source, const std::string& destination, uint32_t flags,
+                 tStatus2& status);
+
+    /// Takes the immediate route down. A route that the coordinator does not have, and its warnings, are not reported.
+    void disconnect(const std::string& host, const std::string& source, const std::string& destination,
+                    tStatus2& status);
+
+    bool validateTerminalURI(const std::string& uri, tStatus2& status);
+    bool areTerminalURIsEqual(const std::string& a, const std::string& b, tStatus2& status);
+
+    /// The route's calculation, which connects it: through a PXI trigger line if the coordinator can, else through the
+    /// inter-board trigger bus, else as the coordinator likes. Only the last attempt's outcome reaches the status.
+    void calculate(const std::string& source, const std::string& destination, uint32_t flags, tCStatus& status);
+
+    /// Makes the coordinator session; the session counts as created only when the coordinator reports no error.
+    void createImmediateSession(tStatus2& status);
+
+    /// At unload: destroys the coordinator session when there is one, and clears the flag. Reports nothing.
     void end();
+
+    bool isCreated() const { return created.load(std::memory_order_acquire) != 0; }
+
+    /// The process-wide binding that the session calls the coordinator through.
+    const qbzunaapi::dynlib::ZunaLibInterface* api;
+    /// The coordinator's handle; 0 until made, and after a replacement that failed. Changes only under the lock.
+    uint64_t session = 0;
+    /// 1 once the first creation succeeded; set after the handle is stored.
+    tSyncAtomicU32 created{0};
+
+private:
+    /// Makes a coordinator call under the session's lock, and once more on a fresh session when the coordinator has
+    /// dropped the old one; then `fold` takes the call's status, under the lock still.
+    template <class tCall, class tFold>
+    auto guardedCall(tCall&& call, tFold&& fold);
+
+    /// Replaces the coordinator session by a new one, in `status` cleared first.
+    void recover(tCStatus& status);
 };
 
 } // namespace nQBSKW230

@@ -46,15 +46,24 @@ public:
 };
 const tClassRegistration<tRouteSettings> settingsClass;
 
-/// Two devices whose vertex 9 is one shared trigger line. A: 1 -> 2 -> 9 -> 3; B: 9 -> 2.
+/// Two devices whose vertex 9 is one shared trigger line. A: 1 -> 2 -> 9 -> 3 and 4 -> 9; B: 9 -> 2 and 1 -> 9. Each
+/// driven vertex has a setting whose options are its drivers.
 class KernelService : public testing::Test
 {
 protected:
     KernelService()
     {
         kernelService().reset();
-        EXPECT_EQ(kernelService().addDevice({kA, "nTest::tA", {}, 10, {{1, 2}, {2, kTrig0}, {kTrig0, 3}}}), 0);
-        EXPECT_EQ(kernelService().addDevice({kB, "nTest::tB", {}, 10, {{kTrig0, 2}}}), 0);
+        EXPECT_EQ(kernelService().addDevice({kA,
+                                             "nTest::tA",
+                                             {},
+                                             10,
+                                             {{1, 2}, {2, kTrig0}, {kTrig0, 3}, {4, kTrig0}},
+                                             {{2, {1}}, {3, {kTrig0}}, {kTrig0, {4, 2}}}}),
+                  0);
+        EXPECT_EQ(kernelService().addDevice(
+                      {kB, "nTest::tB", {}, 10, {{kTrig0, 2}, {1, kTrig0}}, {{2, {kTrig0}}, {kTrig0, {1}}}}),
+                  0);
         EXPECT_EQ(kernelService().addSharedLine({"PXI_Trig0", {{kA, kTrig0}, {kB, kTrig0}}}), 0);
     }
 
@@ -88,8 +97,10 @@ TEST_F(KernelService, routesOverSwitchesAndSharedLinesAndProgramsTheFabric)
     EXPECT_THAT(kernelService().closedSwitches(),
                 ElementsAre(tClosedSwitch{kA, {1, 2}}, tClosedSwitch{kA, {2, kTrig0}}, tClosedSwitch{kB, {kTrig0, 2}}));
     EXPECT_THAT(kernelService().drivenLines(), ElementsAre(std::pair<std::string, tFabricPoint>{"PXI_Trig0", {kA, 1}}));
-    EXPECT_THAT(snapshot(kA), ElementsAre(-1, -1, 1, -1, -1, -1, -1, -1, -1, 2));
-    EXPECT_THAT(snapshot(kB), ElementsAre(-1, -1, 9, -1, -1, -1, -1, -1, -1, 9));
+    // One entry per setting: the index of the option that drives the setting's vertex. B's end of the line is driven
+    // from A, by none of its own options.
+    EXPECT_THAT(snapshot(kA), ElementsAre(0, -1, 1));
+    EXPECT_THAT(snapshot(kB), ElementsAre(0, -1));
     const std::vector<tImmediateConnection> made = kernelService().connections();
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0].settingsClass, "nTest::tRouteSettings");
@@ -104,6 +115,21 @@ TEST_F(KernelService, routesOverSwitchesAndSharedLinesAndProgramsTheFabric)
                                   tDeviceIdRecord{kB, kTrig0}, tDeviceIdRecord{kB, 2}));
     EXPECT_EQ(switches, 3u);
     EXPECT_EQ(tProxy::shouldRedirectDevicePair(kA, kB, status), 0u) << "a line joins them";
+}
+
+TEST_F(KernelService, refusesADeviceWhoseSwitchesOrSettingsLeaveItsGraph)
+{
+    const tKernelDevice refused[] = {
+        {guidOf(3), "nTest::tC", {}, 4, {{1, 4}}},
+        {guidOf(3), "nTest::tC", {}, 4, {{1, 2}}, {{4, {1}}}},
+        {guidOf(3), "nTest::tC", {}, 4, {{1, 2}}, {{2, {1, 4}}}},
+        {kA, "nTest::tC", {}, 4},
+    };
+    for (const tKernelDevice& device : refused)
+        EXPECT_EQ(kernelService().addDevice(device), kStatusInvalidArgument) << &device - refused;
+    tKernelDevice found;
+    EXPECT_FALSE(kernelService().findDevice(guidOf(3), found));
+    EXPECT_EQ(kernelService().addDevice({guidOf(3), "nTest::tC", {}, 4, {{1, 2}, {3, 2}}, {{2, {1, 3}}}}), 0);
 }
 
 TEST_F(KernelService, refusesConnectionsThatConflictOrCannotBeMade)
@@ -154,7 +180,7 @@ TEST_F(KernelService, disconnectingAndResettingGiveTheResourcesBack)
     tProxy::resetTerminalDefault(kB, 4, status);
     EXPECT_THAT(status, IsOk());
     EXPECT_THAT(kernelService().connections(), IsEmpty()) << "the reset terminal lay on the path";
-    EXPECT_THAT(snapshot(kA), ElementsAre(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
+    EXPECT_THAT(snapshot(kA), ElementsAre(-1, -1, -1));
     EXPECT_THAT(kernelService().resets(), ElementsAre(tTerminalReset{{kA, kTrig0}, true}, tTerminalReset{{kB, 4}}));
     ASSERT_EQ(connect(kA, 1, kA, 3), 0);
 }

@@ -54,11 +54,13 @@ TEST(SampleMachine, givesTheServiceTwoBoardsThatShareTheTriggerLines)
     ASSERT_EQ(qbsim_installSampleMachine(), 0) << "installing again starts from an empty service";
 
     const std::vector<tMachineDevice> devices = sampleMachineDevices();
-    ASSERT_EQ(devices.size(), 2u);
+    ASSERT_EQ(devices.size(), 3u);
     EXPECT_EQ(devices[0].name, "Digitizer");
     EXPECT_EQ(nQBLYX100::tGUID(devices[0].device.id).toString(), "5D1A0000-0000-4000-8000-000000000001");
     EXPECT_EQ(devices[1].name, "Generator");
     EXPECT_EQ(nQBLYX100::tGUID(devices[1].device.id).toString(), "5D1A0000-0000-4000-8000-000000000002");
+    EXPECT_EQ(devices[2].name, "LegacyBoard");
+    EXPECT_EQ(devices[2].device.topographyVersion, kLegacyTopographyVersion) << "a board of the 2.1 era";
 
     tKernelDevice digitizer;
     ASSERT_TRUE(kernelService().findDevice(kDigitizerId, digitizer));

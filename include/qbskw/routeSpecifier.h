@@ -1,0 +1,117 @@
+// The route specifier: how a driver library describes one route and has it made. A route runs from one source
+// terminal to one or more destination terminals, with signal modifiers, trigger-group preferences and at most one
+// attribute bound to the source, the destination or the polarity. Compiling the specifier turns the request into
+// primitive settings, which it commits, updates or uncommits through the caller's primitive settings manager under the
+// name of the supervisor that is to carry the route out; the caller then runs the commit and uncommit control
+// operations on its runtime.
+//
+// Terminals are named in full (a slash, the device name, a slash and the terminal name), or bare on the default
+// device, or by a device GUID and a bare name. A name that the device does not have is refused when compiling, with a
+// description of the failure.
+//
+// Every operation takes the caller's status last and does nothing when it already holds an error. The specifier is
+// used by one thread at a time. The manager is the caller's, and must outlive the specifier.
+
+#pragma once
+
+#include "platform/object/tGUID.h"
+#include "platform/runtime/tControlOperation.h"
+#include "platform/status/tStatus2.h"
+#include "qbskw/export.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nQBSKW220 {
+
+class iPrimitiveSettingsManager;
+class tRouteSpecifierImplementation;
+
+/// Specifiers cannot be copied: each one stands for the primitive it has committed.
+///
+/// Until it is bound to a manager (by the constructor that takes one, or by `initialize`), the specifier refuses the
+/// operations that name terminals or need the primitive ID, with kStatusResourceNotInitialized; a default-built one
+/// has nowhere to keep a request and refuses every setter so. Compiling and releasing an unbound specifier do nothing.
+class QBSKW_API tRouteSpecifier
+{
+public:
+    /// A specifier with no request; `initialize` makes it usable.
+    tRouteSpecifier();
+    /// A specifier that can keep a request but is not bound to a manager.
+    explicit tRouteSpecifier(nQBHASK100::tStatus2& status);
+    /// A specifier bound to the manager.
+    tRouteSpecifier(iPrimitiveSettingsManager& manager, nQBHASK100::tStatus2& status);
+    tRouteSpecifier(const tRouteSpecifier&) = delete;
+    tRouteSpecifier& operator=(const tRouteSpecifier&) = delete;
+    /// Uncommits a committed primitive (unless compiling is disabled), dropping any failure.
+    ~tRouteSpecifier();
+
+    /// Binds the specifier to the manager: it asks where the manager works and which primitive ID it gives. While
+    /// compiling is disabled the binding is not made. A primitive committed through an earlier manager is uncommitted
+    /// first.
+    void initialize(iPrimitiveSettingsManager& manager, nQBHASK100::tStatus2& status);
+
+    /// The device of names given without a device part. Setting it does not count as a change of the request.
+    void setDefaultDevice(const std::u16string& device, nQBHASK100::tStatus2& status);
+    void setDefaultDevice(const nQBLYX100::tGUID& device, nQBHASK100::tStatus2& status);
+
+    /// An empty name clears the source.
+    void setSource(const std::string& terminal, nQBHASK100::tStatus2& status);
+    void setSource(const std::u16string& terminal, nQBHASK100::tStatus2& status);
+    void setSource(const nQBLYX100::tGUID& device, const std::string& terminal, nQBHASK100::tStatus2& status);
+
+    /// Makes the terminal the route's only destination. An empty name clears the destinations.
+    void setDestination(const std::string& terminal, nQBHASK100::tStatus2& status);
+    void setDestination(const std::u16string& terminal, nQBHASK100::tStatus2& status);
+    void setDestination(const nQBLYX100::tGUID& device, const std::string& terminal, nQBHASK100::tStatus2& status);
+
+    /// Replaces the destinations. Device and name lists of different lengths are refused with kStatusInvalidArgument.
+    void setDestinations(const std::vector<std::string>& terminals, nQBHASK100::tStatus2& status);
+    void setDestinations(const std::vector<std::u16string>& terminals, nQBHASK100::tStatus2& status);
+    void setDestinations(const std::vector<nQBLYX100::tGUID>& devices, const std::vector<std::string>& terminals,
+                         nQBHASK100::tStatus2& status);
+
+    void setSignalModifiers(uint32_t modifiers, nQBHASK100::tStatus2& status);
+    /// "Triggerx" stands for no preference.
+    void setPreferredTriggerGroupName(const std::string& group, nQBHASK100::tStatus2& status);
+    void setPassthroughTerminalGroupName(const std::string& group, nQBHASK100::tStatus2& status);
+    void bounceOffPreferredTriggerGroup(uint32_t bounce, nQBHASK100::tStatus2& status);
+
+    /// At most one attribute, bound to the source or to the destination, and a polarity attribute beside it.
+    void attachAttributeToSource(int32_t attributeID, nQBHASK100::tStatus2& status);
+    void attachAttributeToDestination(int32_t attributeID, nQBHASK100::tStatus2& status);
+    void attachAttributeToPolarity(int32_t attributeID, nQBHASK100::tStatus2& status);
+    void detachAttributeFromSource(nQBHASK100::tStatus2& status);
+    void detachAttributeFromDestination(nQBHASK100::tStatus2& status);
+    void detachAttributeFromPolarity(nQBHASK100::tStatus2& status);
+
+    /// When non-zero, compiling refuses a destination that is the source itself (kStatusIdenticalTerminals).
+    void setErrorOnIdenticalTerminals(uint32_t refuse, nQBHASK100::tStatus2& status);
+
+    /// 0 freezes the specifier: every other operation does nothing until compiling is enabled again. On by default.
+    void setCompileEnabled(uint32_t enabled, nQBHASK100::tStatus2& status);
+
+    uint32_t getChangedSinceLastCompile(nQBHASK100::tStatus2& status) const;
+
+    /// Checks the terminals and commits the request, or updates what is committed, when it changed since the last
+    /// compile. An incomplete request (no source or no destination) is not committed.
+    void compile(nQBHASK100::tStatus2& status);
+
+    /// Uncommits the primitive.
+    void release(nQBHASK100::tStatus2& status);
+
+    uint32_t expectsControlOperations(nQBHASK100::tStatus2& status) const;
+    uint32_t expectsCommitControlOperation(nQBHASK100::tStatus2& status) const;
+    /// Always 0, whatever the status holds.
+    uint32_t expectsUncommitControlOperation(nQBHASK100::tStatus2& status) const;
+
+    /// The operations for the caller's runtime: the primitive ID with kControlCommit or kControlUncommit.
+    nQBTEV100::tControlOperation getCommitControlOperation(nQBHASK100::tStatus2& status) const;
+    nQBTEV100::tControlOperation getUncommitControlOperation(nQBHASK100::tStatus2& status) const;
+
+private:
+    tRouteSpecifierImplementation* implementation_;
+};
+
+} // namespace nQBSKW220

@@ -1,0 +1,63 @@
+// How a request specifier's settings reach the caller's runtime: through the caller's primitive settings manager, which
+// attaches them as a primitive under the class name of the supervisor that is to carry the request out. The route,
+// wired-OR and terminal-operation specifiers each hold one, and differ only in their settings and their supervisors.
+
+#pragma once
+
+#include "qbskw/primitiveSettingsManager.h"
+#include "source/common/vocabulary.h"
+
+#include <string>
+#include <string_view>
+
+namespace nQBSKW220 {
+
+/// The environment's first value, which tells the runtime the supervisor family of a committed primitive.
+inline constexpr uint32_t kRedirectSupervisorFamily = 1;
+inline constexpr uint32_t kLocalSupervisorFamily = 2;
+
+/// Unbound until `bind`. Every operation does nothing when the status holds an error. The manager is borrowed.
+class tPrimitiveAttachment
+{
+public:
+    tPrimitiveAttachment() = default;
+    tPrimitiveAttachment(const tPrimitiveAttachment&) = delete;
+    tPrimitiveAttachment& operator=(const tPrimitiveAttachment&) = delete;
+
+    /// Takes the manager, with its answer to `isRemote`, and the primitive ID that `settings` are to carry. For a
+    /// remote manager the environment names its host. What is committed through an earlier manager must be
+    /// uncommitted first. After a failure the attachment is as it was.
+    void bind(iPrimitiveSettingsManager& manager, uint32_t remote, nQBTEV100::iPrimitiveSettings& settings,
+              nQBHASK100::tStatus2& status);
+
+    /// Uncommits whatever is committed, then commits the settings under the supervisor of the family given. After a
+    /// failure nothing is committed, unless the uncommit failed.
+    void commit(const nQBTEV100::iPrimitiveSettings& settings, std::string_view supervisorClassName, bool redirect,
+                nQBHASK100::tStatus2& status);
+
+    /// Sends the changed settings of the committed primitive.
+    void update(const nQBTEV100::iPrimitiveSettings& settings, nQBHASK100::tStatus2& status);
+
+    /// Removes the committed primitive; true when it did. After a failure the primitive counts as committed still.
+    bool uncommit(const nQBTEV100::iPrimitiveSettings& settings, nQBHASK100::tStatus2& status);
+
+    iPrimitiveSettingsManager* manager() const { return manager_; }
+    bool isBound() const { return manager_ != nullptr; }
+    bool isRemote() const { return isRemote_ != 0; }
+    /// The remote manager's host, narrowed; empty for a local one.
+    const std::string& hostName() const { return hostName_; }
+    const nQBTEV100::tEnvironmentID& environment() const { return environment_; }
+    bool isCommitted() const { return committed_ != 0; }
+    /// Whether the committed primitive names the redirect supervisor.
+    bool isRedirected() const { return redirected_; }
+
+private:
+    iPrimitiveSettingsManager* manager_ = nullptr;
+    uint32_t isRemote_ = 0;
+    std::string hostName_;
+    nQBTEV100::tEnvironmentID environment_;
+    uint32_t committed_ = 0;
+    bool redirected_ = false;
+};
+
+} // namespace nQBSKW220

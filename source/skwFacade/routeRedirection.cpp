@@ -1,0 +1,72 @@
+// The facade's route redirection decision and the device tests that every decision shares.
+
+#include "source/skwFacade/routeRedirection.h"
+
+#include "source/skwFacade/iSKWPrivateFacadeProxy.h"
+#include "source/terminalUtilities/deviceIdentifierManagers.h"
+#include "source/zuna-interop/redirect/helpers.h"
+#include "source/zuna-interop/redirect/redirectionLevel.h"
+
+namespace nQBSKW230 {
+
+namespace {
+
+/// The kind of a device that the driver framework's runtime knows.
+constexpr uint32_t kRuntimeDevice = 1;
+
+/// The only simulated-device level that lets simulated devices go to the coordinator.
+constexpr int32_t kSimulatedDevicesRedirected = 1;
+
+bool involvesSimulatedDevice(const tGUID& source, const tGUID& destination, tStatus2& status)
+{
+    return isSimulatedDeviceQuery(source, status) || isSimulatedDeviceQuery(destination, status);
+}
+
+bool involvesCompactChassis(const tGUID& source, const tGUID& destination, tStatus2& status)
+{
+    return deviceIsCompactChassis(source, status) || deviceIsCompactChassis(destination, status);
+}
+
+} // namespace
+
+bool isSimulatedDeviceQuery(const tGUID& device, tStatus2& status)
+{
+    if (status.isError() || device.isNull())
+        return false;
+    return iSKWPrivateFacadeProxy::isSimulatedDevice(device, status) != 0;
+}
+
+bool shouldRedirectDevicePairQuery(const tGUID& source, const tGUID& destination, tStatus2& status)
+{
+    if (status.isError() || source.isNull() || destination.isNull())
+        return false;
+    return iSKWPrivateFacadeProxy::shouldRedirectDevicePair(source, destination, status) != 0;
+}
+
+bool isRedirectedRoute(const tGUID& source, const tGUID& destination, tStatus2& status)
+{
+    DeviceIdentifierManagerTEVAndZuna manager(status);
+    if (status.isError())
+        return false;
+    const int32_t level = getZunaRedirectionLevel();
+    if (level == 0)
+        return false;
+    if (manager.getDeviceKind(uuidBytesOf(source)) != kRuntimeDevice ||
+        manager.getDeviceKind(uuidBytesOf(destination)) != kRuntimeDevice)
+        return true;
+    if (getSimulatedDAQRedirectionLevelSupported() != kSimulatedDevicesRedirected &&
+        involvesSimulatedDevice(source, destination, status))
+        return false;
+    switch (level) {
+    case 1:
+        return shouldRedirectDevicePairQuery(source, destination, status);
+    case 2:
+        return !involvesCompactChassis(source, destination, status);
+    case 3:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace nQBSKW230

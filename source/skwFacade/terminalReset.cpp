@@ -1,0 +1,91 @@
+// Returning a terminal to its reset state: by the kernel-side service, which is given the terminal's vertex in the
+// device's graph, or by the routing coordinator for a device that the route redirection decision hands to it.
+
+#include "qbskw/routingSession.h"
+#include "qbskw/terminalUtilities.h"
+#include "source/common/status/statusToCStatus.h"
+#include "source/common/status/tDescribedError.h"
+#include "source/common/tProcessWide.h"
+#include "source/skwFacade/iSKWPrivateFacadeProxy.h"
+#include "source/skwFacade/routeRedirection.h"
+#include "source/skwFacade/tSKWFacade.h"
+#include "source/skwFacade/terminalOperations.h"
+#include "source/zuna-interop/redirect/helpers.h"
+#include "source/zuna-interop/redirect/zunaLib.h"
+
+#include <memory>
+
+namespace nQBSKW230 {
+
+namespace {
+
+/// The only reset that this library asks of the coordinator.
+constexpr char kFloatingReset[] = "floating";
+
+} // namespace
+
+void resetTerminalByIndex(tResetKind kind, const std::string& terminal, const tGUID& device, tStatus2& status)
+{
+    if (status.isError())
+        return;
+    const std::unique_ptr<nQBSKW210::tRoutingSession> session(
+        processWide<tSKWFacade>().createRoutingSession(device, 0, status));
+    if (status.isError() || !session)
+        return;
+    const int vertex = session->getState().findTerminal(terminal.c_str());
+    if (vertex < 0) {
+        // The missing terminal is the whole story: a warning from before would only hide it.
+        status.clear();
+        tDescribedError(status)
+            .device(kUsageTypeDestinationDevice, device)
+            .text(kUsageTypeTerminalString, terminal)
+            .set(kStatusTerminalNotFound);
+        return;
+    }
+    if (kind == tResetKind::floating)
+        iSKWPrivateFacadeProxy::resetTerminalFloating(device, static_cast<uint32_t>(vertex), status);
+    else
+        iSKWPrivateFacadeProxy::resetTerminalDefault(device, static_cast<uint32_t>(vertex), status);
+}
+
+void resetTerminalThroughCoordinator(const std::string& fullName, tStatus2& status)
+{
+    if (status.isError())
+        return;
+    // A session for this reset alone, so that a reset never waits for the immediate session's lock.
+    tCoordinatorStatus record;
+    const qbzunaapi_tSession session = qbzunaapi_createSession(record.forCoordinator());
+    if (isError(record.code)) {
+        cStatusToStatus(record, status);
+        return;
+    }
+    qbzunaapi_resetTerminal(session, fullName.c_str(), kFloatingReset, record.forCoordinator());
+    if (record.code != 0)
+        cStatusToStatus(record, status);
+    qbzunaapi_destroySession(session);
+}
+
+void resetTerminalRedirected(nQBSKW220::iTerminalUtilities& utilities, const std::u16string& fullName, tStatus2& status)
+{
+    const tDeviceTerminal terminal = splitTerminalName(utilities, fullName, status);
+    // A reset acts on one device, which stands for both ends of the route that the decision judges.
+    const bool redirected = isRedirectedRoute(terminal.device, terminal.device, status);
+    if (status.isError())
+        return;
+    if (redirected) {
+        std::string name;
+        wideToUtf8(fullName.c_str(), name, status);
+        resetTerminalThroughCoordinator(name, status);
+    } else {
+        resetTerminalByIndex(tResetKind::floating, terminal.localName, terminal.device, status);
+    }
+}
+
+void resetTerminalLocally(nQBSKW220::iTerminalUtilities& utilities, tResetKind kind, const std::u16string& fullName,
+                          tStatus2& status)
+{
+    const tDeviceTerminal terminal = splitTerminalName(utilities, fullName, status);
+    resetTerminalByIndex(kind, terminal.localName, terminal.device, status);
+}
+
+} // namespace nQBSKW230
