@@ -3,6 +3,7 @@
 #include "source/common/tProcessWide.h"
 #include "source/terminalUtilities/deviceIdentifierManagers.h"
 #include "source/zuna-interop/redirect/zunaLib.h"
+#include "source/zuna-interop/terminal-dictionary/tZunaGuidMap.h"
 
 namespace nQBSKW230 {
 namespace {

@@ -9,9 +9,9 @@
 #pragma once
 
 #include "platform/runtime/tDeviceIdentifierManager.h"
+#include "source/common/guid/uuidBytes.h"
 #include "source/common/status/tCStatus.h"
 #include "source/common/vocabulary.h"
-#include "source/zuna-interop/terminal-dictionary/tZunaGuidMap.h"
 
 #include <cstdint>
 #include <set>
@@ -22,6 +22,8 @@ class ZunaLibInterface;
 }
 
 namespace nQBSKW230 {
+
+class tZunaGuidMap;
 
 /// Which source knows a device.
 enum tDeviceKind : uint32_t

@@ -7,6 +7,7 @@
 #include "simulator/machine/sampleMachine.h"
 #include "source/common/tProcessWide.h"
 #include "source/zuna-interop/redirect/zunaLib.h"
+#include "source/zuna-interop/terminal-dictionary/tZunaGuidMap.h"
 #include "tests/simulator/coordinator/sampleCoordinator.h"
 #include "tests/support/matchers.h"
 #include "tests/zuna-interop/redirect/registryKeys.h"

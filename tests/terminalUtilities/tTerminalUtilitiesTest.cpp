@@ -8,6 +8,7 @@
 #include "simulator/machine/sampleDevices.h"
 #include "source/common/tProcessWide.h"
 #include "source/zuna-interop/redirect/tImmediateRoutingSession.h"
+#include "source/zuna-interop/terminal-dictionary/tZunaGuidMap.h"
 #include "tests/simulator/coordinator/sampleCoordinator.h"
 #include "tests/support/allocation.h"
 #include "tests/support/matchers.h"

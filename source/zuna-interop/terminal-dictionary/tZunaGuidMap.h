@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "source/common/guid/uuidBytes.h"
 #include "source/common/status/tCStatus.h"
 #include "source/common/threads/criticalSection.h"
 
@@ -14,9 +15,6 @@
 #include <string_view>
 
 namespace nQBSKW230 {
-
-/// A UUID's 16 bytes in the order of RFC 4122: the first three fields big-endian.
-using tUuidBytes = std::array<uint8_t, 16>;
 
 /// -1, 0 or 1 as UTF-8 name a sorts before, equal to or after b, code point by code point after Unicode case folding.
 int32_t compareNamesCaseInsensitive(std::string_view a, std::string_view b);
