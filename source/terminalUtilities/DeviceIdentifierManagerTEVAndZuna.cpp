@@ -20,7 +20,8 @@ DeviceIdentifierManagerTEVAndZuna::DeviceIdentifierManagerTEVAndZuna(tStatus2& s
 DeviceIdentifierManagerTEVAndZuna::DeviceIdentifierManagerTEVAndZuna(uint32_t remote, const std::u16string& host,
                                                                      tStatus2& status)
     : runtime_(remote, host, status),
-      coordinator_(remote == 0 ? &kCoordinator : nullptr, processWide<tZunaGuidMap>()),
+      // The empty host is this one, whatever the flag says; the coordinator serves this host only.
+      coordinator_(remote == 0 || host.empty() ? &kCoordinator : nullptr, processWide<tZunaGuidMap>()),
       composite_(runtime_, coordinator_)
 {}
 

@@ -96,8 +96,9 @@ tTerminalIdentifier identifierOfNumber(uint64_t number)
 
 tTerminalUtilities::tTerminalUtilities(uint32_t remote, std::string_view host,
                                        std::unique_ptr<DeviceIdentifierManagerInterface> manager, tStatus2& status)
-    : manager_(std::move(manager)), remote_(remote)
+    : manager_(std::move(manager)), remote_(host.empty() ? 0 : remote)
 {
+    // The empty host is this one: its devices are read here, and the coordinator's devices are served.
     if (remote_ != 0)
         guarded(status, [&] { host_ = host; });
 }

@@ -319,6 +319,9 @@ TEST_F(DeviceIdentifierManagers, theCoordinatorSideServesThisHostOnlyAndOnlyWith
     tStatus2 remoteBuilt;
     DeviceIdentifierManagerTEVAndZuna remote(1, u"elsewhere", remoteBuilt);
     EXPECT_EQ(remote.getDeviceKind(coDev1), kDeviceKindUnknown);
+    tStatus2 emptyHostBuilt;
+    DeviceIdentifierManagerTEVAndZuna emptyHost(1, u"", emptyHostBuilt);
+    EXPECT_EQ(emptyHost.getDeviceKind(coDev1), kDeviceKindCoordinatorOnly) << "the empty host is this one";
 
     nTest::installRedirection(3, 0);
     tStatus2 built;

@@ -422,6 +422,19 @@ TEST_F(TerminalUtilities, utilitiesForAnotherHostWaitForTheRemotingWork)
     EXPECT_THAT(local, IsOk());
 }
 
+TEST_F(TerminalUtilities, anEmptyHostIsThisHostWhateverTheRemoteFlag)
+{
+    tStatus2 built;
+    std::unique_ptr<iTerminalUtilities> local(tTerminalUtilitiesFactory::createTerminalUtilities(1, u"", built));
+    ASSERT_NE(local, nullptr);
+    EXPECT_THAT(built, IsOk());
+    tStatus2 status;
+    EXPECT_EQ(local->terminalId(kDigitizer, "Line3", status), (tTerminalIdentifier{sampleVertexOf("Line3"), 0}));
+    EXPECT_EQ(local->terminalId(coDev1, "PFI0", status), utilities->terminalId(coDev1, "PFI0", status))
+        << "the coordinator's devices are this host's";
+    EXPECT_THAT(status, IsOk());
+}
+
 TEST_F(TerminalUtilities, reportsEveryFailedAllocationAsMemoryRunningOut)
 {
     const std::u16string full = u"/Digitizer/Line3";
