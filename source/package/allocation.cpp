@@ -1,8 +1,7 @@
-// The module's allocation operators. Every form takes its memory from the platform allocator, so that blocks may
-// cross the module's edge. The plain forms throw std::bad_alloc, as the standard containers rely on; the no-throw forms
-// return null.
+// The module's allocation operators. The plain forms throw std::bad_alloc, as the standard containers rely on; the
+// no-throw forms return null.
 
-#include "platform/vos/memory.h"
+#include "source/package/allocation.h"
 
 #include <new>
 
@@ -10,7 +9,7 @@ namespace {
 
 void* allocate(size_t size)
 {
-    if (void* block = nQBVOS::_memNewUsingCRT(size, 0, nullptr))
+    if (void* block = nQBSKW230::allocateBlock(size))
         return block;
     throw std::bad_alloc();
 }
@@ -29,40 +28,40 @@ void* operator new[](size_t size)
 
 void* operator new(size_t size, const std::nothrow_t&) noexcept
 {
-    return nQBVOS::_memNewUsingCRT(size, 0, nullptr);
+    return nQBSKW230::allocateBlock(size);
 }
 
 void* operator new[](size_t size, const std::nothrow_t&) noexcept
 {
-    return nQBVOS::_memNewUsingCRT(size, 0, nullptr);
+    return nQBSKW230::allocateBlock(size);
 }
 
 void operator delete(void* block) noexcept
 {
-    nQBVOS::_memDelete(block);
+    nQBSKW230::freeBlock(block);
 }
 
 void operator delete[](void* block) noexcept
 {
-    nQBVOS::_memDelete(block);
+    nQBSKW230::freeBlock(block);
 }
 
 void operator delete(void* block, size_t) noexcept
 {
-    nQBVOS::_memDelete(block);
+    nQBSKW230::freeBlock(block);
 }
 
 void operator delete[](void* block, size_t) noexcept
 {
-    nQBVOS::_memDelete(block);
+    nQBSKW230::freeBlock(block);
 }
 
 void operator delete(void* block, const std::nothrow_t&) noexcept
 {
-    nQBVOS::_memDelete(block);
+    nQBSKW230::freeBlock(block);
 }
 
 void operator delete[](void* block, const std::nothrow_t&) noexcept
 {
-    nQBVOS::_memDelete(block);
+    nQBSKW230::freeBlock(block);
 }
