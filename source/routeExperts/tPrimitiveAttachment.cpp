@@ -49,7 +49,7 @@ void tPrimitiveAttachment::commit(const nQBTEV100::iPrimitiveSettings& settings,
 void tPrimitiveAttachment::update(const nQBTEV100::iPrimitiveSettings& settings, tStatus2& status)
 {
     if (!status.isError() && manager_)
-        manager_->updatePrimitive(settings, environment_, 1, status);
+        guarded(status, [&] { manager_->updatePrimitive(settings, environment_, 1, status); });
 }
 
 bool tPrimitiveAttachment::uncommit(const nQBTEV100::iPrimitiveSettings& settings, tStatus2& status)
@@ -57,7 +57,7 @@ bool tPrimitiveAttachment::uncommit(const nQBTEV100::iPrimitiveSettings& setting
     if (status.isError() || committed_ == 0 || !manager_)
         return false;
     uint32_t id = settings.getRuntimePrimitiveID(status);
-    manager_->uncommitPrimitive(id, environment_, status);
+    guarded(status, [&] { manager_->uncommitPrimitive(id, environment_, status); });
     if (status.isError())
         return false;
     committed_ = 0;
