@@ -6,6 +6,7 @@
 
 #include "source/common/status/tStatusAdapters.h"
 #include "source/common/tRouteErrorDescriber.h"
+#include "source/routeExperts/attributeModes.h"
 #include "source/routeExperts/routeCompile.h"
 #include "source/zuna-interop/redirect/helpers.h"
 #include "source/zuna-interop/redirect/terminal-redirect.h"
@@ -477,70 +478,38 @@ void tRouteSpecifierImplementation::setAttributes(uint32_t mode, int32_t attribu
     changed_ |= status.isError() ? 0 : 1;
 }
 
-namespace {
-
-bool hasPolarity(const tRoutePrimitiveSettings& settings)
-{
-    return settings.polarityAttributeID() != kNoAttribute;
-}
-
-uint32_t sourceMode(const tRoutePrimitiveSettings& settings)
-{
-    return hasPolarity(settings) ? kAttributeModeSourceAndPolarity : kAttributeModeSource;
-}
-
-uint32_t destinationMode(const tRoutePrimitiveSettings& settings)
-{
-    return hasPolarity(settings) ? kAttributeModeDestinationAndPolarity : kAttributeModeDestination;
-}
-
-/// A polarity attribute joins an attribute on the source or the destination, or stands alone.
-uint32_t polarityMode(const tRoutePrimitiveSettings& settings)
-{
-    switch (settings.attributeMode()) {
-    case kAttributeModeDestination:
-    case kAttributeModeDestinationAndPolarity:
-        return kAttributeModeDestinationAndPolarity;
-    case kAttributeModeSource:
-    case kAttributeModeSourceAndPolarity:
-        return kAttributeModeSourceAndPolarity;
-    default:
-        return kAttributeModePolarityOnly;
-    }
-}
-
-} // namespace
-
 void tRouteSpecifierImplementation::attachAttributeToSource(int32_t attributeID, tStatus2& status)
 {
-    setAttributes(sourceMode(settings_), attributeID, settings_.polarityAttributeID(), status);
+    setAttributes(sourceAttributeMode(settings_), attributeID, settings_.polarityAttributeID(), status);
 }
 
 void tRouteSpecifierImplementation::attachAttributeToDestination(int32_t attributeID, tStatus2& status)
 {
-    setAttributes(destinationMode(settings_), attributeID, settings_.polarityAttributeID(), status);
+    setAttributes(destinationAttributeMode(settings_), attributeID, settings_.polarityAttributeID(), status);
 }
 
 void tRouteSpecifierImplementation::attachAttributeToPolarity(int32_t attributeID, tStatus2& status)
 {
-    setAttributes(polarityMode(settings_), settings_.attributeID(), attributeID, status);
+    setAttributes(polarityAttributeMode(settings_, kAttributeModePolarityOnly), settings_.attributeID(), attributeID,
+                  status);
 }
 
 // A detach keeps the mode that the matching attach gives; the ID of -1 says that there is no such attribute.
 
 void tRouteSpecifierImplementation::detachAttributeFromSource(tStatus2& status)
 {
-    setAttributes(sourceMode(settings_), kNoAttribute, settings_.polarityAttributeID(), status);
+    setAttributes(sourceAttributeMode(settings_), kNoAttribute, settings_.polarityAttributeID(), status);
 }
 
 void tRouteSpecifierImplementation::detachAttributeFromDestination(tStatus2& status)
 {
-    setAttributes(destinationMode(settings_), kNoAttribute, settings_.polarityAttributeID(), status);
+    setAttributes(destinationAttributeMode(settings_), kNoAttribute, settings_.polarityAttributeID(), status);
 }
 
 void tRouteSpecifierImplementation::detachAttributeFromPolarity(tStatus2& status)
 {
-    setAttributes(polarityMode(settings_), settings_.attributeID(), kNoAttribute, status);
+    setAttributes(polarityAttributeMode(settings_, kAttributeModePolarityOnly), settings_.attributeID(), kNoAttribute,
+                  status);
 }
 
 // Options.

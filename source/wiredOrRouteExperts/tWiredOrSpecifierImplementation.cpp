@@ -7,6 +7,7 @@
 #include "source/common/status/tStatusAdapters.h"
 #include "source/common/tRouteErrorDescriber.h"
 #include "source/common/text/wideText.h"
+#include "source/routeExperts/attributeModes.h"
 #include "source/skwFacade/routeRedirection.h"
 #include "source/terminalUtilities/tTerminalMap.h"
 #include "source/zuna-interop/redirect/helpers.h"
@@ -257,41 +258,6 @@ void tWiredOrSpecifierImplementation::setWiredOrMode(nQBSKW210::tWiredOrMode mod
 
 // Attributes.
 
-namespace {
-
-bool hasPolarity(const tWiredOrPrimitiveSettings& settings)
-{
-    return settings.polarityAttributeID() != kNoAttribute;
-}
-
-uint32_t sourceMode(const tWiredOrPrimitiveSettings& settings)
-{
-    return hasPolarity(settings) ? kAttributeModeSourceAndPolarity : kAttributeModeSource;
-}
-
-uint32_t destinationMode(const tWiredOrPrimitiveSettings& settings)
-{
-    return hasPolarity(settings) ? kAttributeModeDestinationAndPolarity : kAttributeModeDestination;
-}
-
-/// A polarity attribute joins one on the sources or the destinations. Alone it gets mode 1, which carries no
-/// attribute ID: the wired-OR form has no polarity-only placement.
-uint32_t polarityMode(const tWiredOrPrimitiveSettings& settings)
-{
-    switch (settings.attributeMode()) {
-    case kAttributeModeDestination:
-    case kAttributeModeDestinationAndPolarity:
-        return kAttributeModeDestinationAndPolarity;
-    case kAttributeModeSource:
-    case kAttributeModeSourceAndPolarity:
-        return kAttributeModeSourceAndPolarity;
-    default:
-        return kAttributeModeNone;
-    }
-}
-
-} // namespace
-
 void tWiredOrSpecifierImplementation::setAttributes(uint32_t mode, int32_t attributeID, int32_t polarityAttributeID,
                                                     tStatus2& status)
 {
@@ -304,34 +270,36 @@ void tWiredOrSpecifierImplementation::setAttributes(uint32_t mode, int32_t attri
 
 void tWiredOrSpecifierImplementation::attachAttributeToPolarity(int32_t attributeID, tStatus2& status)
 {
-    setAttributes(polarityMode(settings_), settings_.attributeID(), attributeID, status);
+    // The wired-OR form has no polarity-only placement: alone, a polarity attribute gives mode 1, which carries no
+    // attribute ID.
+    setAttributes(polarityAttributeMode(settings_, kAttributeModeNone), settings_.attributeID(), attributeID, status);
 }
 
 void tWiredOrSpecifierImplementation::attachAttributeToSource(int32_t attributeID, tStatus2& status)
 {
-    setAttributes(sourceMode(settings_), attributeID, settings_.polarityAttributeID(), status);
+    setAttributes(sourceAttributeMode(settings_), attributeID, settings_.polarityAttributeID(), status);
 }
 
 void tWiredOrSpecifierImplementation::attachAttributeToDestination(int32_t attributeID, tStatus2& status)
 {
-    setAttributes(destinationMode(settings_), attributeID, settings_.polarityAttributeID(), status);
+    setAttributes(destinationAttributeMode(settings_), attributeID, settings_.polarityAttributeID(), status);
 }
 
 // A detach keeps the placement that the matching attach gives; the ID of -1 says that there is no such attribute.
 
 void tWiredOrSpecifierImplementation::detachAttributeFromPolarity(tStatus2& status)
 {
-    setAttributes(polarityMode(settings_), settings_.attributeID(), kNoAttribute, status);
+    setAttributes(polarityAttributeMode(settings_, kAttributeModeNone), settings_.attributeID(), kNoAttribute, status);
 }
 
 void tWiredOrSpecifierImplementation::detachAttributeFromSource(tStatus2& status)
 {
-    setAttributes(sourceMode(settings_), kNoAttribute, settings_.polarityAttributeID(), status);
+    setAttributes(sourceAttributeMode(settings_), kNoAttribute, settings_.polarityAttributeID(), status);
 }
 
 void tWiredOrSpecifierImplementation::detachAttributeFromDestination(tStatus2& status)
 {
-    setAttributes(destinationMode(settings_), kNoAttribute, settings_.polarityAttributeID(), status);
+    setAttributes(destinationAttributeMode(settings_), kNoAttribute, settings_.polarityAttributeID(), status);
 }
 
 // Compiling.
