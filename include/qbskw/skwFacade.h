@@ -58,7 +58,8 @@ public:
                                                              uint8_t integrateReservations,
                                                              nQBHASK100::tStatus2& status) = 0;
 
-    /// The device's node in the platform device tree; 0 for none or on failure.
+    /// The address of the device's node in the platform device tree (an nQBVOS::iDeviceTreeNode); 0 for none or on
+    /// failure.
     virtual uint64_t getDeviceTreeNode(const nQBLYX100::tGUID& device, nQBHASK100::tStatus2& status) = 0;
 
     /// The class of the route primitive settings; empty while it is not registered.

@@ -23,6 +23,10 @@ QBPLATFORM_API bool isModuleLoaded(const std::string& name);
 /// Null when the module exports no such name.
 QBPLATFORM_API void* findSymbol(tModule* module, const char* name);
 
+/// Keeps the module that holds `address` loaded until the process ends, however often it is unloaded: for a module
+/// whose threads run on by themselves. False when it cannot.
+QBPLATFORM_API bool pinModuleOf(const void* address);
+
 /// Writes the NUL-terminated path of the module that holds `address`. False when it is unknown or does not fit.
 QBPLATFORM_API bool getModulePath(const void* address, std::span<char> path);
 

@@ -34,6 +34,15 @@ QBPLATFORM_API uint32_t threadSetPriority(tThread* thread, int32_t priority) noe
 /// Gives the thread a name that a debugger shows. Nothing is reported.
 QBPLATFORM_API void threadNameForDebugger(tThread* thread, uint32_t threadId, const char* name) noexcept;
 
+/// Whether the process's exit handlers may wait for other threads. A Windows module's exit handlers run under the
+/// loader lock, after the system has ended every other thread, so there they must not; elsewhere the other threads
+/// still run.
+#ifdef _WIN32
+inline constexpr bool kExitHandlersMayJoinThreads = false;
+#else
+inline constexpr bool kExitHandlersMayJoinThreads = true;
+#endif
+
 /// Waits until the thread has ended. A thread may be waited for once.
 QBPLATFORM_API void threadJoin(tThread* thread) noexcept;
 

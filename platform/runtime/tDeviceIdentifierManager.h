@@ -2,7 +2,8 @@
 // the device identifier manager completes it within a session of one host. Device names compare without regard to
 // case.
 //
-// The devices come from registration: the simulated machine registers its devices with registerSimulatedDevice.
+// The devices come from registration: the simulated machine registers its devices with registerSimulatedDevice. A
+// process whose RPC server runs serves its devices to the sessions of other hosts.
 // The list is process-wide; it is built on first use and lives until the process ends, so that no order of
 // start-up or shut-down can find it gone.
 
@@ -41,8 +42,9 @@ public:
     /// The devices of one host.
     class tRemoteSession;
 
-    /// A session for the host; the empty host is the local one. Another host gives kStatusRemoteHostNotSupported and
-    /// no session: devices of other hosts are not served yet.
+    /// A session for the host; the empty host is the local one. Another host ("name" or "name:port") is asked over
+    /// a remote-call connection, made here, and answers from its own devices while its RPC server runs. A host that
+    /// cannot be reached gives the transport's code and no session; a question that fails later gives it as well.
     static tRemoteSession* openRemoteSession(std::string_view host, nQBHASK100::tStatus2& status);
 
     /// Closes the session whatever the status holds, and clears the pointer. Null does nothing.

@@ -27,6 +27,18 @@ inline constexpr int32_t kStatusClassNotFound = -88302;
 inline constexpr int32_t kStatusAbstractClass = -88306;
 inline constexpr int32_t kStatusWrongClass = -89000;
 
+// The object library's remote calls.
+/// The connection to a host could not be made or broke, or the peer broke the wire format.
+inline constexpr int32_t kStatusRPCTransportFailure = -88340;
+inline constexpr int32_t kStatusRPCHostNotFound = -88341;
+/// A frame, request, reply capacity or status buffer above the transport's limit.
+inline constexpr int32_t kStatusRPCFrameTooLarge = -88342;
+/// A socket handle that the connection has no open socket of.
+inline constexpr int32_t kStatusRPCSocketNotFound = -88343;
+inline constexpr int32_t kStatusRPCListenerNotFound = -88344;
+inline constexpr int32_t kStatusRPCListenerExists = -88345;
+inline constexpr int32_t kStatusRPCServerRunning = -88346;
+
 // The streams.
 inline constexpr int32_t kWarningEndOfData = 88800;
 inline constexpr int32_t kStatusEndOfData = -88800;

@@ -74,6 +74,7 @@ extern "C" {
 
 qbzunaapi_tRouteAttributes qbzunaapi_RouteAttributes_new(qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     if (!enter(status, "RouteAttributes_new"))
         return 0;
     tState& coordinator = state();
@@ -94,6 +95,7 @@ qbzunaapi_tRouteAttributes qbzunaapi_RouteAttributes_new(qbzunaapi_tStatus* stat
 
 void qbzunaapi_RouteAttributes_destroy(qbzunaapi_tRouteAttributes handle)
 {
+    const nQBVOS::tPeerScope peer;
     if (!enter(nullptr, "RouteAttributes_destroy", std::to_string(handle)))
         return;
     tState& coordinator = state();
@@ -110,32 +112,38 @@ void qbzunaapi_RouteAttributes_destroy(qbzunaapi_tRouteAttributes handle)
 
 qbzunaapi_tRouteConstraints qbzunaapi_RouteAttributes_getConstraints(qbzunaapi_tRouteAttributes handle)
 {
+    const nQBVOS::tPeerScope peer;
     return setOf("RouteAttributes_getConstraints", handle, &tAttributes::constraints);
 }
 
 qbzunaapi_tRouteConstraints qbzunaapi_RouteAttributes_getSourceConstraints(qbzunaapi_tRouteAttributes handle)
 {
+    const nQBVOS::tPeerScope peer;
     return setOf("RouteAttributes_getSourceConstraints", handle, &tAttributes::sourceConstraints);
 }
 
 qbzunaapi_tRouteConstraints qbzunaapi_RouteAttributes_getDestinationConstraints(qbzunaapi_tRouteAttributes handle)
 {
+    const nQBVOS::tPeerScope peer;
     return setOf("RouteAttributes_getDestinationConstraints", handle, &tAttributes::destinationConstraints);
 }
 
 qbzunaapi_tRouteModifiers qbzunaapi_RouteAttributes_getOptionalModifiers(qbzunaapi_tRouteAttributes handle)
 {
+    const nQBVOS::tPeerScope peer;
     return setOf("RouteAttributes_getOptionalModifiers", handle, &tAttributes::optionalModifiers);
 }
 
 qbzunaapi_tRouteModifiers qbzunaapi_RouteAttributes_getRequiredModifiers(qbzunaapi_tRouteAttributes handle)
 {
+    const nQBVOS::tPeerScope peer;
     return setOf("RouteAttributes_getRequiredModifiers", handle, &tAttributes::requiredModifiers);
 }
 
 void qbzunaapi_RouteAttributes_setLifetime(qbzunaapi_tRouteAttributes handle, uint32_t lifetime,
                                            qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     onAttributes("RouteAttributes_setLifetime", handle, std::to_string(lifetime), status, [&](tAttributes& attributes) {
         if (lifetime > QBZUNAAPI_LIFETIME_IMMEDIATE)
             return kCoordinatorInvalidArgument;
@@ -147,6 +155,7 @@ void qbzunaapi_RouteAttributes_setLifetime(qbzunaapi_tRouteAttributes handle, ui
 void qbzunaapi_RouteAttributes_setCalculationTargetState(qbzunaapi_tRouteAttributes handle, uint32_t targetState,
                                                          qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     onAttributes("RouteAttributes_setCalculationTargetState", handle, std::to_string(targetState), status,
                  [&](tAttributes& attributes) {
                      if (targetState > QBZUNAAPI_TARGET_PROGRAMMED)
@@ -159,6 +168,7 @@ void qbzunaapi_RouteAttributes_setCalculationTargetState(qbzunaapi_tRouteAttribu
 void qbzunaapi_RouteAttributes_setForceMultiDeviceRoute(qbzunaapi_tRouteAttributes handle, bool force,
                                                         qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     onAttributes("RouteAttributes_setForceMultiDeviceRoute", handle, textOf(force), status,
                  [&](tAttributes& attributes) {
                      attributes.forceMultiDevice = force;
@@ -169,6 +179,7 @@ void qbzunaapi_RouteAttributes_setForceMultiDeviceRoute(qbzunaapi_tRouteAttribut
 void qbzunaapi_RouteAttributes_setOwnerName(qbzunaapi_tRouteAttributes handle, const char* ownerName,
                                             qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     onAttributes("RouteAttributes_setOwnerName", handle, std::string(shown(ownerName)), status,
                  [&](tAttributes& attributes) {
                      if (!ownerName)
@@ -181,6 +192,7 @@ void qbzunaapi_RouteAttributes_setOwnerName(qbzunaapi_tRouteAttributes handle, c
 void qbzunaapi_RouteConstraints_setBoolConstraint(qbzunaapi_tRouteConstraints constraints, const char* name, bool value,
                                                   qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     setValue("RouteConstraints_setBoolConstraint", tSettingsKind::kConstraints, constraints, name, textOf(value),
              status);
 }
@@ -188,6 +200,7 @@ void qbzunaapi_RouteConstraints_setBoolConstraint(qbzunaapi_tRouteConstraints co
 void qbzunaapi_RouteConstraints_setStringConstraint(qbzunaapi_tRouteConstraints constraints, const char* name,
                                                     const char* value, qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     if (!value) {
         if (enter(status, "RouteConstraints_setStringConstraint", detailOf({shown(name), shown(value)})))
             report(status, kCoordinatorInvalidArgument);
@@ -199,12 +212,14 @@ void qbzunaapi_RouteConstraints_setStringConstraint(qbzunaapi_tRouteConstraints 
 void qbzunaapi_RouteModifiers_setBoolModifier(qbzunaapi_tRouteModifiers modifiers, const char* name, bool value,
                                               qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     setValue("RouteModifiers_setBoolModifier", tSettingsKind::kModifiers, modifiers, name, textOf(value), status);
 }
 
 void qbzunaapi_RouteModifiers_setStringModifier(qbzunaapi_tRouteModifiers modifiers, const char* name,
                                                 const char* value, qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     if (!value) {
         if (enter(status, "RouteModifiers_setStringModifier", detailOf({shown(name), shown(value)})))
             report(status, kCoordinatorInvalidArgument);

@@ -1,5 +1,6 @@
 // The simulated coordinator's state and the helpers that its functions share. One lock guards the whole state; every
-// function takes it for the whole of its work.
+// function takes it for the whole of its work. Every function works in a peer scope: the coordinator's memory is its
+// own, which no allocation watch of its caller sees.
 
 #pragma once
 
@@ -36,6 +37,13 @@ struct tRoute
     tResources resources;
     std::string triggerBus;
     bool inverted = false;
+    /// Who drives the route's resources: its source, or the group of a compatible wired-OR, whose routes may share
+    /// them.
+    std::string driver;
+    /// What the calculation was asked for besides the path.
+    bool oversampled = false;
+    std::string owner;
+    std::string wiredOrGroup;
     /// A reset route: `destination` is the terminal and `resetType` what programming does to it.
     bool reset = false;
     std::string resetType;

@@ -36,7 +36,12 @@ struct tRequest
     tAttributes attributes;
     std::string triggerBus;
     bool inverted = false;
+    bool oversampled = false;
+    std::string wiredOrGroup;
 };
+
+/// The wired-OR type whose routes of one group may drive the same resources.
+constexpr const char* kCompatibleWiredOr = "SKWCompatibleWiredOr";
 
 /// 0 and the request, or kCoordinatorInvalidArgument for attributes that the coordinator does not know. Attributes 0
 /// ask for a plain calculation.
@@ -52,7 +57,12 @@ int32_t requestOf(const tState& coordinator, qbzunaapi_tRouteAttributes handle, 
     request.triggerBus = settingOf(coordinator, attributes.requiredModifiers, "useTriggerBusType");
     if (request.triggerBus.empty())
         request.triggerBus = settingOf(coordinator, attributes.optionalModifiers, "useTriggerBusType");
-    request.inverted = settingOf(coordinator, attributes.constraints, "inversionNeeded") == "true";
+    request.inverted = settingOf(coordinator, attributes.constraints, "inversionNeeded") == "true" ||
+                       settingOf(coordinator, attributes.sourceConstraints, "inversionNeeded") == "true" ||
+                       settingOf(coordinator, attributes.destinationConstraints, "inversionNeeded") == "true";
+    request.oversampled = settingOf(coordinator, attributes.requiredModifiers, "supportscVELOversampleClk") == "true";
+    if (settingOf(coordinator, attributes.optionalModifiers, "wiredOrType") == kCompatibleWiredOr)
+        request.wiredOrGroup = settingOf(coordinator, attributes.optionalModifiers, "wiredOrGroupName");
     return 0;
 }
 
@@ -115,16 +125,19 @@ extern "C" {
 
 qbzunaapi_tSession qbzunaapi_createSession(qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     return createSession("createSession", false, status);
 }
 
 qbzunaapi_tSession qbzunaapi_createImmediateSession(qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     return createSession("createImmediateSession", true, status);
 }
 
 void qbzunaapi_destroySession(qbzunaapi_tSession handle)
 {
+    const nQBVOS::tPeerScope peer;
     if (!enter(nullptr, "destroySession", std::to_string(handle)))
         return;
     tState& coordinator = state();
@@ -142,6 +155,7 @@ void qbzunaapi_destroySession(qbzunaapi_tSession handle)
 qbzunaapi_tTicket qbzunaapi_calculateRoute(qbzunaapi_tSession handle, const char* sourceURI, const char* destinationURI,
                                            qbzunaapi_tRouteAttributes attributes, qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     if (!enter(status, "calculateRoute", detailOf({shown(sourceURI), shown(destinationURI)})))
         return 0;
     tState& coordinator = state();
@@ -160,6 +174,11 @@ qbzunaapi_tTicket qbzunaapi_calculateRoute(qbzunaapi_tSession handle, const char
         code = resolveTerminal(coordinator, destinationURI, destination);
     if (code == 0)
         code = findRoute(coordinator, source, destination, request.triggerBus, request.inverted, route);
+    route.oversampled = request.oversampled;
+    route.owner = request.attributes.owner;
+    route.wiredOrGroup = request.wiredOrGroup;
+    if (!request.wiredOrGroup.empty())
+        route.driver = "wired-OR " + request.wiredOrGroup;
     if (code == 0 && request.attributes.lifetime == QBZUNAAPI_LIFETIME_IMMEDIATE)
         code = connectImmediate(coordinator, *session, route);
     if (code != 0) {
@@ -174,6 +193,7 @@ qbzunaapi_tTicket qbzunaapi_calculateRoute(qbzunaapi_tSession handle, const char
 
 void qbzunaapi_reserveRoute(qbzunaapi_tSession session, qbzunaapi_tTicket ticket, qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     onRoute("reserveRoute", session, ticket, status, [](tState& coordinator, tSession&, tRouteAt route) {
         if (route->second.state != tRouteState::kCalculated)
             return 0;
@@ -186,6 +206,7 @@ void qbzunaapi_reserveRoute(qbzunaapi_tSession session, qbzunaapi_tTicket ticket
 
 void qbzunaapi_programRoute(qbzunaapi_tSession session, qbzunaapi_tTicket ticket, qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     onRoute("programRoute", session, ticket, status, [](tState& coordinator, tSession&, tRouteAt route) {
         switch (route->second.state) {
         case tRouteState::kCalculated:
@@ -202,6 +223,7 @@ void qbzunaapi_programRoute(qbzunaapi_tSession session, qbzunaapi_tTicket ticket
 
 void qbzunaapi_unprogramRoute(qbzunaapi_tSession session, qbzunaapi_tTicket ticket, qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     onRoute("unprogramRoute", session, ticket, status, [](tState&, tSession&, tRouteAt route) {
         if (route->second.state == tRouteState::kProgrammed)
             route->second.state = tRouteState::kReserved;
@@ -211,6 +233,7 @@ void qbzunaapi_unprogramRoute(qbzunaapi_tSession session, qbzunaapi_tTicket tick
 
 void qbzunaapi_unreserveRoute(qbzunaapi_tSession session, qbzunaapi_tTicket ticket, qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     onRoute("unreserveRoute", session, ticket, status, [](tState& coordinator, tSession&, tRouteAt route) {
         if (route->second.state == tRouteState::kProgrammed)
             return kCoordinatorWrongRouteState;
@@ -221,6 +244,7 @@ void qbzunaapi_unreserveRoute(qbzunaapi_tSession session, qbzunaapi_tTicket tick
 
 void qbzunaapi_destroyRoute(qbzunaapi_tSession session, qbzunaapi_tTicket ticket, qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     onRoute("destroyRoute", session, ticket, status, [](tState& coordinator, tSession& owner, tRouteAt route) {
         dropRoute(coordinator, route->second);
         owner.routes.erase(route);
@@ -231,6 +255,7 @@ void qbzunaapi_destroyRoute(qbzunaapi_tSession session, qbzunaapi_tTicket ticket
 void qbzunaapi_destroyImmediateRoute(qbzunaapi_tSession handle, const char* sourceURI, const char* destinationURI,
                                      qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     if (!enter(status, "destroyImmediateRoute", detailOf({shown(sourceURI), shown(destinationURI)})))
         return;
     tState& coordinator = state();

@@ -209,7 +209,7 @@ int32_t findRoute(const tState& state, const tResolved& source, const tResolved&
 
 int32_t takeResources(tState& state, const tRoute& route)
 {
-    const std::string& driver = route.reset ? std::string() : route.source;
+    const std::string driver = route.reset ? std::string() : route.driver.empty() ? route.source : route.driver;
     for (const std::string& resource : route.resources) {
         const auto held = state.holds.find(resource);
         if (held != state.holds.end() && held->second.first != driver)
@@ -329,6 +329,31 @@ std::vector<tConnectedRoute> connectedRoutes()
             routes.push_back({route.source, route.destination, route.triggerBus, route.inverted, true});
     }
     return routes;
+}
+
+std::vector<tHeldRoute> heldRoutes()
+{
+    tState& coordinator = state();
+    const std::lock_guard lock(coordinator.mutex);
+    std::vector<tHeldRoute> routes;
+    for (const auto& [handle, session] : coordinator.sessions) {
+        for (const auto& [ticket, route] : session.routes) {
+            const char* stage = route.state == tRouteState::kProgrammed ? "programmed"
+                                : route.state == tRouteState::kReserved ? "reserved"
+                                                                        : "calculated";
+            routes.push_back({handle, ticket, route.reset ? route.resetType : std::string(), route.source,
+                              route.destination, stage, route.triggerBus, route.inverted, route.oversampled,
+                              route.owner, route.wiredOrGroup});
+        }
+    }
+    return routes;
+}
+
+size_t liveRouteAttributes()
+{
+    tState& coordinator = state();
+    const std::lock_guard lock(coordinator.mutex);
+    return coordinator.attributes.size();
 }
 
 std::vector<tTerminalResetDone> terminalResets()

@@ -72,6 +72,7 @@ qbzunaapi_tTerminalContainer qbzunaapi_getTerminalNamesAndAttributesForDevice(qb
                                                                               const char* const* attributeNames,
                                                                               qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     return onSession("getTerminalNamesAndAttributesForDevice", std::string(shown(deviceName)), session, status,
                      [&](tState& coordinator, tSession&) -> qbzunaapi_tTerminalContainer {
                          const tCoordinatorDevice* device = deviceName ? findDevice(coordinator, deviceName) : nullptr;
@@ -92,6 +93,7 @@ qbzunaapi_tTerminalContainer qbzunaapi_getTerminalNamesAndAttributesForDevice(qb
 
 qbzunaapi_tTerminalIterator qbzunaapi_TerminalContainer_begin(qbzunaapi_tTerminalContainer handle)
 {
+    const nQBVOS::tPeerScope peer;
     if (coordinatorCalls().note("TerminalContainer_begin") != 0)
         return 0;
     tState& coordinator = state();
@@ -101,12 +103,14 @@ qbzunaapi_tTerminalIterator qbzunaapi_TerminalContainer_begin(qbzunaapi_tTermina
 
 void qbzunaapi_TerminalIterator_next(qbzunaapi_tTerminalIterator* iterator)
 {
+    const nQBVOS::tPeerScope peer;
     if (coordinatorCalls().note("TerminalIterator_next") == 0 && iterator && *iterator != 0)
         ++*iterator;
 }
 
 bool qbzunaapi_TerminalIterator_isEnd(qbzunaapi_tTerminalContainer handle, qbzunaapi_tTerminalIterator iterator)
 {
+    const nQBVOS::tPeerScope peer;
     coordinatorCalls().note("TerminalIterator_isEnd");
     tState& coordinator = state();
     const std::lock_guard lock(coordinator.mutex);
@@ -116,6 +120,7 @@ bool qbzunaapi_TerminalIterator_isEnd(qbzunaapi_tTerminalContainer handle, qbzun
 
 void qbzunaapi_TerminalContainer_destroy(qbzunaapi_tTerminalContainer handle)
 {
+    const nQBVOS::tPeerScope peer;
     if (coordinatorCalls().note("TerminalContainer_destroy", std::to_string(handle)) != 0)
         return;
     tState& coordinator = state();
@@ -127,6 +132,7 @@ const char* qbzunaapi_TerminalIterator_getStringAttribute(qbzunaapi_tTerminalCon
                                                           qbzunaapi_tTerminalIterator iterator,
                                                           const char* attributeName, qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     return readAttribute<const char*>(
         "TerminalIterator_getStringAttribute", container, iterator, attributeName, status,
         [](const tCoordinatorTerminal& terminal, std::string_view attribute, qbzunaapi_tStatus* failed) -> const char* {
@@ -144,6 +150,7 @@ bool qbzunaapi_TerminalIterator_getBoolAttribute(qbzunaapi_tTerminalContainer co
                                                  qbzunaapi_tTerminalIterator iterator, const char* attributeName,
                                                  qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     return readAttribute<bool>(
         "TerminalIterator_getBoolAttribute", container, iterator, attributeName, status,
         [](const tCoordinatorTerminal& terminal, std::string_view attribute, qbzunaapi_tStatus* failed) {
@@ -156,6 +163,7 @@ bool qbzunaapi_TerminalIterator_getBoolAttribute(qbzunaapi_tTerminalContainer co
 
 bool qbzunaapi_validateTerminalURI(qbzunaapi_tSession session, const char* terminalURI, qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     return onSession("validateTerminalURI", std::string(shown(terminalURI)), session, status,
                      [&](tState& coordinator, tSession&) {
                          tResolved terminal;
@@ -168,6 +176,7 @@ bool qbzunaapi_validateTerminalURI(qbzunaapi_tSession session, const char* termi
 bool qbzunaapi_areTerminalURIsEqual(qbzunaapi_tSession session, const char* terminalURIA, const char* terminalURIB,
                                     qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     return onSession("areTerminalURIsEqual", detailOf({shown(terminalURIA), shown(terminalURIB)}), session, status,
                      [&](tState& coordinator, tSession&) {
                          tResolved a;
@@ -183,6 +192,7 @@ bool qbzunaapi_areTerminalURIsEqual(qbzunaapi_tSession session, const char* term
 void qbzunaapi_resetTerminal(qbzunaapi_tSession session, const char* terminalURI, const char* resetType,
                              qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     onSession("resetTerminal", detailOf({shown(terminalURI), shown(resetType)}), session, status,
               [&](tState& coordinator, tSession&) {
                   tResolved terminal;
@@ -198,6 +208,7 @@ void qbzunaapi_resetTerminal(qbzunaapi_tSession session, const char* terminalURI
 qbzunaapi_tTicket qbzunaapi_calculateResetTerminal(qbzunaapi_tSession session, const char* terminalURI,
                                                    const char* resetType, qbzunaapi_tStatus* status)
 {
+    const nQBVOS::tPeerScope peer;
     return onSession("calculateResetTerminal", detailOf({shown(terminalURI), shown(resetType)}), session, status,
                      [&](tState& coordinator, tSession& owner) -> qbzunaapi_tTicket {
                          tResolved terminal;

@@ -71,6 +71,27 @@ struct tCoordinatorSession
     size_t immediateRoutes = 0;
 };
 
+/// A route that a session holds under a ticket, with what its calculation was asked for.
+struct tHeldRoute
+{
+    uint64_t session = 0;
+    uint32_t ticket = 0;
+    /// The type of a reset route ("default", "floating"); empty for a route from a source.
+    std::string resetType{};
+    /// Canonical full names; a reset route has only its terminal, as the destination.
+    std::string source{};
+    std::string destination{};
+    /// "calculated", "reserved" or "programmed".
+    std::string state{};
+    std::string triggerBus{};
+    bool inverted = false;
+    /// Whether the required modifier "supportscVELOversampleClk" was set.
+    bool oversampled = false;
+    std::string owner{};
+    /// The group of a compatible wired-OR, whose routes may share their resources; else empty.
+    std::string wiredOrGroup{};
+};
+
 /// The status codes that the simulated coordinator reports besides those of its function header.
 inline constexpr int32_t kCoordinatorInvalidArgument = -50003;
 inline constexpr int32_t kCoordinatorIdenticalTerminals = -89131;
@@ -99,5 +120,11 @@ QBZUNAAPI_API void dropCoordinatorSessions();
 QBZUNAAPI_API std::vector<tCoordinatorSession> coordinatorSessions();
 QBZUNAAPI_API std::vector<tConnectedRoute> connectedRoutes();
 QBZUNAAPI_API std::vector<tTerminalResetDone> terminalResets();
+
+/// Every route that holds a ticket, session by session and in ticket order.
+QBZUNAAPI_API std::vector<tHeldRoute> heldRoutes();
+
+/// The number of route-attributes objects made and not yet destroyed.
+QBZUNAAPI_API size_t liveRouteAttributes();
 
 } // namespace nQBSIM

@@ -78,7 +78,7 @@ std::optional<size_t> tFabric::lineOf(const tFabricPoint& point) const
 bool tFabric::isInUse(const tFabricPoint& point) const
 {
     const std::optional<size_t> line = lineOf(point);
-    return drivers_.contains(point) || (line && lineDrivers_.contains(*line));
+    return drivers_.contains(point) || sourceUses_.contains(point) || (line && lineDrivers_.contains(*line));
 }
 
 std::optional<tFabric::tPath> tFabric::findPath(const tFabricPoint& source, const tFabricPoint& destination,
@@ -127,6 +127,12 @@ std::optional<tFabric::tPath> tFabric::findPath(const tFabricPoint& source, cons
 int32_t tFabric::connect(const tFabricPoint& source, const tFabricPoint& destination, uint32_t option,
                          const std::string& settingsClass)
 {
+    return claim(source, destination, option, settingsClass, 0);
+}
+
+int32_t tFabric::claim(const tFabricPoint& source, const tFabricPoint& destination, uint32_t option,
+                       const std::string& settingsClass, uint32_t ticket)
+{
     if (const int32_t refused = check(source) ? check(source) : check(destination))
         return refused;
     if (source == destination)
@@ -135,7 +141,7 @@ int32_t tFabric::connect(const tFabricPoint& source, const tFabricPoint& destina
     if (!path)
         return findPath(source, destination, false) ? kStatusRouteResourcesInUse : kStatusRouteNotSupported;
 
-    tRoute route{{source, destination, option, settingsClass, path->points}, {}, {}};
+    tRoute route{{source, destination, option, settingsClass, path->points}, {}, {}, ticket, ticket == 0, false};
     for (size_t i = 1; i < path->points.size(); ++i) {
         const tFabricPoint& from = path->points[i - 1];
         const tFabricPoint& to = path->points[i];
@@ -149,7 +155,73 @@ int32_t tFabric::connect(const tFabricPoint& source, const tFabricPoint& destina
             route.lines.push_back(*line);
     }
     routes_.push_back(std::move(route));
+    ++sourceUses_[source];
     return 0;
+}
+
+int32_t tFabric::reserve(const tFabricPoint& source, const tFabricPoint& destination, const std::string& settingsClass,
+                         uint32_t& ticket)
+{
+    const int32_t refused = claim(source, destination, 0, settingsClass, nextTicket_);
+    ticket = refused ? 0 : nextTicket_++;
+    return refused;
+}
+
+int32_t tFabric::hold(const tFabricPoint& terminal, const std::string& settingsClass, uint32_t& ticket)
+{
+    ticket = 0;
+    if (const int32_t refused = check(terminal))
+        return refused;
+    if (isInUse(terminal))
+        return kStatusRouteResourcesInUse;
+    tRoute route{{terminal, terminal, 0, settingsClass, {terminal}}, {}, {}, nextTicket_, false, true};
+    // A held terminal drives nothing, so it names no driver: vertex 0 is never one.
+    drivers_[terminal] = 0;
+    if (const std::optional<size_t> line = lineOf(terminal); line && lineDrivers_.emplace(*line, terminal).second)
+        route.lines.push_back(*line);
+    routes_.push_back(std::move(route));
+    ticket = nextTicket_++;
+    return 0;
+}
+
+std::optional<size_t> tFabric::routeOf(uint32_t ticket) const
+{
+    const auto found = std::ranges::find(routes_, ticket, &tRoute::ticket);
+    if (ticket == 0 || found == routes_.end())
+        return std::nullopt;
+    return static_cast<size_t>(found - routes_.begin());
+}
+
+int32_t tFabric::program(uint32_t ticket, bool programmed)
+{
+    const std::optional<size_t> index = routeOf(ticket);
+    if (!index)
+        return kStatusInvalidArgument;
+    tRoute& route = routes_[*index];
+    // The hold keeps the terminal to itself, so no other route passes it to be broken.
+    if (route.isHold && programmed && !route.programmed)
+        resets_.push_back({route.connection.source, true});
+    route.programmed = programmed;
+    return 0;
+}
+
+int32_t tFabric::releaseTicket(uint32_t ticket)
+{
+    const std::optional<size_t> index = routeOf(ticket);
+    if (!index)
+        return kStatusInvalidArgument;
+    release(*index);
+    return 0;
+}
+
+std::vector<tSupervisedRoute> tFabric::supervisedRoutes() const
+{
+    std::vector<tSupervisedRoute> held;
+    for (const tRoute& route : routes_) {
+        if (route.ticket != 0)
+            held.push_back({route.ticket, route.connection.settingsClass, route.connection.path, route.programmed});
+    }
+    return held;
 }
 
 int32_t tFabric::disconnect(const tFabricPoint& source, const tFabricPoint& destination)
@@ -166,10 +238,12 @@ int32_t tFabric::disconnect(const tFabricPoint& source, const tFabricPoint& dest
 void tFabric::release(size_t index)
 {
     const tRoute& route = routes_[index];
-    for (size_t i = 1; i < route.connection.path.size(); ++i)
+    for (size_t i = route.isHold ? 0 : 1; i < route.connection.path.size(); ++i)
         drivers_.erase(route.connection.path[i]);
     for (const size_t line : route.lines)
         lineDrivers_.erase(line);
+    if (!route.isHold && --sourceUses_[route.connection.source] == 0)
+        sourceUses_.erase(route.connection.source);
     routes_.erase(routes_.begin() + static_cast<ptrdiff_t>(index));
 }
 
@@ -219,16 +293,20 @@ uint32_t tFabric::deviceOperations(const tPlainGUID& device) const
 std::vector<tClosedSwitch> tFabric::closedSwitches() const
 {
     std::vector<tClosedSwitch> closed;
-    for (const tRoute& route : routes_)
-        closed.insert(closed.end(), route.switches.begin(), route.switches.end());
+    for (const tRoute& route : routes_) {
+        if (route.programmed)
+            closed.insert(closed.end(), route.switches.begin(), route.switches.end());
+    }
     return closed;
 }
 
 std::vector<tImmediateConnection> tFabric::connections() const
 {
     std::vector<tImmediateConnection> made;
-    for (const tRoute& route : routes_)
-        made.push_back(route.connection);
+    for (const tRoute& route : routes_) {
+        if (route.ticket == 0)
+            made.push_back(route.connection);
+    }
     return made;
 }
 

@@ -45,6 +45,16 @@ public:
                     const std::string& settingsClass);
     int32_t disconnect(const tFabricPoint& source, const tFabricPoint& destination);
 
+    /// The routes and terminals of the simulator's supervisors, each under a ticket of its own (never 0). Reserving
+    /// claims what an immediate connection would; the switches close once the route is programmed, and a held
+    /// terminal is reset to floating when it is programmed.
+    int32_t reserve(const tFabricPoint& source, const tFabricPoint& destination, const std::string& settingsClass,
+                    uint32_t& ticket);
+    int32_t hold(const tFabricPoint& terminal, const std::string& settingsClass, uint32_t& ticket);
+    int32_t program(uint32_t ticket, bool programmed);
+    int32_t releaseTicket(uint32_t ticket);
+    std::vector<tSupervisedRoute> supervisedRoutes() const;
+
     /// Breaks every connection that passes the terminal, and notes the reset.
     void reset(const tFabricPoint& terminal, bool floating);
 
@@ -70,8 +80,16 @@ private:
         tImmediateConnection connection;
         std::vector<tClosedSwitch> switches;
         std::vector<size_t> lines;
+        /// 0 for an immediate connection.
+        uint32_t ticket = 0;
+        bool programmed = true;
+        /// A supervisor's hold on one terminal, whose path is that terminal alone.
+        bool isHold = false;
     };
 
+    int32_t claim(const tFabricPoint& source, const tFabricPoint& destination, uint32_t option,
+                  const std::string& settingsClass, uint32_t ticket);
+    std::optional<size_t> routeOf(uint32_t ticket) const;
     bool isInUse(const tFabricPoint& point) const;
     std::optional<size_t> lineOf(const tFabricPoint& point) const;
     void release(size_t route);
@@ -82,8 +100,11 @@ private:
     std::vector<tRoute> routes_;
     std::map<tFabricPoint, int32_t> drivers_;
     std::map<size_t, tFabricPoint> lineDrivers_;
+    /// How many routes start at each source: no other route may pass through a vertex that drives one.
+    std::map<tFabricPoint, uint32_t> sourceUses_;
     std::vector<tTerminalReset> resets_;
     std::map<tPlainGUID, uint32_t> deviceOperations_;
+    uint32_t nextTicket_ = 1;
 };
 
 } // namespace nQBSIM

@@ -123,6 +123,18 @@ struct tTerminalReset
     friend bool operator==(const tTerminalReset&, const tTerminalReset&) = default;
 };
 
+/// A route or a terminal that one of the simulator's own supervisors holds, by the ticket that the service gave it. A
+/// reserved route claims its path as an immediate connection does, but closes its switches only while it is
+/// programmed; a held terminal claims its vertex alone, and programming it resets the terminal to floating.
+struct tSupervisedRoute
+{
+    uint32_t ticket = 0;
+    std::string settingsClass{};
+    /// Every vertex from the source to the destination; a held terminal's vertex alone.
+    std::vector<tFabricPoint> path{};
+    bool programmed = false;
+};
+
 /// One request as it arrived, its transport byte included.
 struct tKernelRequest
 {
@@ -176,6 +188,16 @@ public:
 
     /// The latest requests, oldest first; a few dozen are kept.
     virtual std::vector<tKernelRequest> requests() const = 0;
+
+    // What the simulator's supervisors ask of the fabric. Each call is noted in `calls` (detail: the points or the
+    // ticket), so that a test can make it fail. A route or terminal that another one claims already gives
+    // kStatusRouteResourcesInUse; an unknown ticket kStatusInvalidArgument.
+    virtual int32_t reserveRoute(const tFabricPoint& source, const tFabricPoint& destination,
+                                 const std::string& settingsClass, uint32_t& ticket) = 0;
+    virtual int32_t holdTerminal(const tFabricPoint& terminal, const std::string& settingsClass, uint32_t& ticket) = 0;
+    virtual int32_t programRoute(uint32_t ticket, bool programmed) = 0;
+    virtual int32_t releaseRoute(uint32_t ticket) = 0;
+    virtual std::vector<tSupervisedRoute> supervisedRoutes() const = 0;
 
 protected:
     ~iKernelService() = default;

@@ -185,6 +185,12 @@ public:
     void failTransport(int32_t code) override;
     void queueReply(std::vector<uint8_t> reply) override;
     std::vector<tKernelRequest> requests() const override;
+    int32_t reserveRoute(const tFabricPoint& source, const tFabricPoint& destination, const std::string& settingsClass,
+                         uint32_t& ticket) override;
+    int32_t holdTerminal(const tFabricPoint& terminal, const std::string& settingsClass, uint32_t& ticket) override;
+    int32_t programRoute(uint32_t ticket, bool programmed) override;
+    int32_t releaseRoute(uint32_t ticket) override;
+    std::vector<tSupervisedRoute> supervisedRoutes() const override;
 
 private:
     using tLock = std::unique_lock<std::mutex>;
@@ -764,6 +770,47 @@ std::vector<tKernelRequest> tService::requests() const
 {
     const std::lock_guard lock(mutex_);
     return {requests_.begin(), requests_.end()};
+}
+
+int32_t tService::reserveRoute(const tFabricPoint& source, const tFabricPoint& destination,
+                               const std::string& settingsClass, uint32_t& ticket)
+{
+    const std::lock_guard lock(mutex_);
+    ticket = 0;
+    if (const int32_t planned = log_.note("reserveRoute", text(source) + " " + text(destination)))
+        return planned;
+    return fabric_.reserve(source, destination, settingsClass, ticket);
+}
+
+int32_t tService::holdTerminal(const tFabricPoint& terminal, const std::string& settingsClass, uint32_t& ticket)
+{
+    const std::lock_guard lock(mutex_);
+    ticket = 0;
+    if (const int32_t planned = log_.note("holdTerminal", text(terminal)))
+        return planned;
+    return fabric_.hold(terminal, settingsClass, ticket);
+}
+
+int32_t tService::programRoute(uint32_t ticket, bool programmed)
+{
+    const std::lock_guard lock(mutex_);
+    if (const int32_t planned = log_.note(programmed ? "programRoute" : "unprogramRoute", std::to_string(ticket)))
+        return planned;
+    return fabric_.program(ticket, programmed);
+}
+
+int32_t tService::releaseRoute(uint32_t ticket)
+{
+    const std::lock_guard lock(mutex_);
+    if (const int32_t planned = log_.note("releaseRoute", std::to_string(ticket)))
+        return planned;
+    return fabric_.releaseTicket(ticket);
+}
+
+std::vector<tSupervisedRoute> tService::supervisedRoutes() const
+{
+    const std::lock_guard lock(mutex_);
+    return fabric_.supervisedRoutes();
 }
 
 tService service;

@@ -31,7 +31,8 @@ struct tModelTerminal
     std::string name;
     uint32_t flags = kRoutableTerminal;
     std::vector<std::string> aliases{};
-    uint32_t kind = fourCC("trig");
+    /// A terminal of the device's own, on no shared bus, unless the model says otherwise.
+    uint32_t kind = fourCC("ukwn");
     uint32_t bus = 0;
     uint32_t busLine = 0;
     /// The bits of the terminal sets the terminal belongs to; every set when all are set.

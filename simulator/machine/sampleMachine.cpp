@@ -6,7 +6,10 @@
 
 #include "platform/runtime/tDeviceIdentifierManager.h"
 #include "platform/vos/statusCodes.h"
+#include "simulator/interop/interopSupervisor.h"
+#include "simulator/machine/sampleDeviceTree.h"
 #include "simulator/machine/sampleDevices.h"
+#include "simulator/supervisors/plainSupervisors.h"
 
 #include <new>
 #include <stdexcept>
@@ -29,6 +32,13 @@ std::string triggerLine(int line)
 const tTopographyRegistration<tCountingTopography<tDigitizerBoard>> digitizerClass;
 const tTopographyRegistration<tCountingTopography<tGeneratorBoard>> generatorClass;
 const tTopographyRegistration<tPlainTopography<tLegacyBoard>> legacyBoardClass;
+
+// The local supervisors of route requests, which carry out on the fabric what the specifiers commit.
+const nQBLYX100::tClassRegistration<tRouteSupervisor> routeSupervisorClass;
+const nQBLYX100::tClassRegistration<tTerminalOperationSupervisor> terminalOperationSupervisorClass;
+const nQBLYX100::tClassRegistration<tWiredOrSupervisor> wiredOrSupervisorClass;
+// The peer of the plug-in sessions, which their runtimes create by this class name.
+const nQBLYX100::tClassRegistration<tInteropSupervisor> interopSupervisorClass;
 
 template <class tModel>
 tMachineDevice deviceOf(std::string name, const tPlainGUID& id)
@@ -71,6 +81,8 @@ int32_t install()
 {
     kernelService().reset();
     unregisterRuntimeDevices();
+    if (const int32_t code = installSampleDeviceTree())
+        return code;
     for (const tMachineDevice& device : sampleMachineDevices()) {
         if (const int32_t code = kernelService().addDevice(device.device))
             return code;
@@ -101,8 +113,10 @@ tDeviceModel sampleBoard(std::string className)
     for (const char* signal : kSignals)
         model.terminals.push_back({.name = signal});
     for (int line = 0; line < kTriggerLines; ++line)
-        model.terminals.push_back(
-            {.name = triggerLine(line), .bus = fourCC("pxi "), .busLine = static_cast<uint32_t>(line)});
+        model.terminals.push_back({.name = triggerLine(line),
+                                   .kind = fourCC("trig"),
+                                   .bus = fourCC("tpxi"),
+                                   .busLine = static_cast<uint32_t>(line)});
 
     for (const char* signal : kSignals) {
         for (const std::string& line : lines) {
@@ -140,6 +154,7 @@ std::vector<tMachineDevice> sampleMachineDevices()
     for (tMachineDevice& device : devices) {
         if (device.model->hasTerminal(triggerLine(0)))
             device.device.triggerBusMask = kPXITriggerBus;
+        device.device.deviceTreeNode = sampleDeviceTreeNode(device.device.id);
     }
     return devices;
 }

@@ -5,6 +5,7 @@
 #include "platform/os/module.h"
 #include "platform/vos/eventLog.h"
 #include "source/skwFacade/tPrivateFacadeTransport.h"
+#include "source/zuna-interop/routing-adaptor/demotionRegistration.h"
 
 #include <array>
 #include <cstring>
@@ -75,6 +76,8 @@ bool attachProcess()
 
 void detachProcess()
 {
+    // The demotion watchers wait in the transport: they stop before it closes.
+    stopDemotionWatchers();
     if (stageStartedDone == 1) {
         runModuleStage(kStageStopping);
         logPackageEvent(kStageStopping);

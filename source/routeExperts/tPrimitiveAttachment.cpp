@@ -7,7 +7,7 @@
 namespace nQBSKW220 {
 
 void tPrimitiveAttachment::bind(iPrimitiveSettingsManager& manager, uint32_t remote,
-                                nQBTEV100::iPrimitiveSettings& settings, tStatus2& status)
+                                nQBTEV100::iPrimitiveSettings& settings, uint32_t family, tStatus2& status)
 {
     if (status.isError())
         return;
@@ -27,7 +27,7 @@ void tPrimitiveAttachment::bind(iPrimitiveSettingsManager& manager, uint32_t rem
     manager_ = &manager;
     isRemote_ = remote;
     hostName_ = std::move(hostName);
-    environment_.first = kRedirectSupervisorFamily;
+    environment_.first = family;
     environment_.kind = remote != 0 ? nQBTEV100::kEnvironmentRemote : nQBTEV100::kEnvironmentLocal;
 }
 

@@ -25,10 +25,11 @@ public:
     tPrimitiveAttachment& operator=(const tPrimitiveAttachment&) = delete;
 
     /// Takes the manager, with its answer to `isRemote`, and the primitive ID that `settings` are to carry. For a
-    /// remote manager the environment names its host. What is committed through an earlier manager must be
-    /// uncommitted first. After a failure the attachment is as it was.
+    /// remote manager the environment names its host. Until the first commit the environment names `family`: the
+    /// route specifier binds with the redirect family, the others with the local one. What is committed through an
+    /// earlier manager must be uncommitted first. After a failure the attachment is as it was.
     void bind(iPrimitiveSettingsManager& manager, uint32_t remote, nQBTEV100::iPrimitiveSettings& settings,
-              nQBHASK100::tStatus2& status);
+              uint32_t family, nQBHASK100::tStatus2& status);
 
     /// Uncommits whatever is committed, then commits the settings under the supervisor of the family given. After a
     /// failure nothing is committed, unless the uncommit failed.

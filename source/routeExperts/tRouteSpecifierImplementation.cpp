@@ -76,7 +76,7 @@ void tRouteSpecifierImplementation::bind(iPrimitiveSettingsManager& manager, uin
     // A primitive of an earlier manager would otherwise be updated, or uncommitted, through this one.
     if (attachment_.manager() != &manager)
         uncommit(status);
-    attachment_.bind(manager, remote, settings_, status);
+    attachment_.bind(manager, remote, settings_, kRedirectSupervisorFamily, status);
     if (status.isError())
         return;
     identifiers_ = std::move(identifiers);
@@ -258,25 +258,12 @@ void tRouteSpecifierImplementation::setCoordinatorDestination(const nQBLYX100::t
         changed_ = 1;
 }
 
-std::string tRouteSpecifierImplementation::storedURIOf(uint32_t index, tStatus2& status)
-{
-    const auto& route = settings_.fields();
-    if (!route.destinationURIs[index].empty() || status.isError())
-        return route.destinationURIs[index];
-    // Only settings that came from elsewhere lack the URI of a coordinator terminal; it is kept once built.
-    std::string name;
-    utilities_->terminalName(route.destinationDevices[index], route.destinationTerminals[index], name, status);
-    const std::string uri = uriOf(route.destinationDevices[index], name, status);
-    settings_.setDestinationURI(index, uri, status);
-    return uri;
-}
-
 bool tRouteSpecifierImplementation::holdsCoordinatorDestination(const std::string& uri, tStatus2& status)
 {
     const auto& route = settings_.fields();
     if (route.destinationDevices.size() != 1 || route.destinationCoordinatorFlags[0] == 0)
         return false;
-    const std::string stored = storedURIOf(0, status);
+    const std::string& stored = nQBSKW230::getCachedDestinationName(settings_, 0, status);
     return nQBSKW230::terminalNamesEqual(stored, uri, status) && !status.isError();
 }
 
@@ -395,7 +382,8 @@ bool tRouteSpecifierImplementation::equalsStoredDestinations(const tDestinationL
             list.coordinatorFlags[i] != route.destinationCoordinatorFlags[i])
             return false;
         if (list.coordinatorFlags[i] != 0 &&
-            !nQBSKW230::terminalNamesEqual(storedURIOf(i, status), list.uris[i], status))
+            !nQBSKW230::terminalNamesEqual(nQBSKW230::getCachedDestinationName(settings_, i, status), list.uris[i],
+                                           status))
             return false;
     }
     return !status.isError();

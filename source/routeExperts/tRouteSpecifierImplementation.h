@@ -108,8 +108,6 @@ private:
                      nQBHASK100::tStatus2& status);
     void setCoordinatorDestination(const nQBLYX100::tGUID& device, const std::string& terminal,
                                    nQBHASK100::tStatus2& status);
-    /// The URI of a coordinator destination, built and kept when the settings lack it.
-    std::string storedURIOf(uint32_t index, nQBHASK100::tStatus2& status);
     bool holdsCoordinatorDestination(const std::string& uri, nQBHASK100::tStatus2& status);
     void storeDestination(const nQBLYX100::tGUID& device, const tTerminalIdentifier& id, bool holdsTopography,
                           nQBHASK100::tStatus2& status);

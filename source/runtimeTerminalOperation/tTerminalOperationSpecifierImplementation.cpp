@@ -92,7 +92,7 @@ void tTerminalOperationSpecifierImplementation::bind(iPrimitiveSettingsManager& 
     // A primitive of an earlier manager would otherwise be updated, or uncommitted, through this one.
     if (attachment_.manager() != &manager)
         uncommit(status);
-    attachment_.bind(manager, remote, settings_, status);
+    attachment_.bind(manager, remote, settings_, nQBSKW220::kLocalSupervisorFamily, status);
     if (status.isError())
         return;
     identifiers_ = std::move(identifiers);

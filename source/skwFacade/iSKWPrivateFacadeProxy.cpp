@@ -300,10 +300,15 @@ void iSKWPrivateFacadeProxy::getReservationSnapshot(const tGUID& device, std::ve
         values = std::move(snapshot);
 }
 
-uint32_t iSKWPrivateFacadeProxy::getDeviceTreeNode(const tGUID& device, tStatus2& status)
+nQBVOS::iDeviceTreeNode* iSKWPrivateFacadeProxy::getDeviceTreeNode(const tGUID& device, tStatus2& status)
 {
-    uint32_t node = 0;
-    return call(tMethod::kGetDeviceTreeNode, status, arguments(device), results(node)) ? node : 0;
+    uint32_t identifier = 0;
+    if (!call(tMethod::kGetDeviceTreeNode, status, arguments(device), results(identifier)) || identifier == 0)
+        return nullptr;
+    int32_t local = 0;
+    nQBVOS::iDeviceTreeNode* node = nQBVOS::iDeviceTree::getDeviceTree().findNode(identifier, local);
+    setError(status, local);
+    return node;
 }
 
 uint32_t iSKWPrivateFacadeProxy::getDeviceChangeCounter(uint32_t devicesChanged, tStatus2& status)

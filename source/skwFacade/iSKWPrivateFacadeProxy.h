@@ -5,6 +5,7 @@
 
 #pragma once
 
+#include "platform/devicetree/deviceTree.h"
 #include "source/common/vocabulary.h"
 #include "source/skwFacade/tProxyBuffer.h"
 
@@ -135,8 +136,9 @@ public:
     /// setting's chosen option, or -1 when none is chosen.
     static void getReservationSnapshot(const tGUID& device, std::vector<int32_t>& values, tStatus2& status);
 
-    /// The identifier of the device's node in the platform device tree; 0 for none.
-    static uint32_t getDeviceTreeNode(const tGUID& device, tStatus2& status);
+    /// The device's node in the platform device tree, looked up by the identifier that the service gives; null for
+    /// none. An identifier that the tree does not hold gives the tree's failure.
+    static nQBVOS::iDeviceTreeNode* getDeviceTreeNode(const tGUID& device, tStatus2& status);
 
     /// The service's count of device changes. `devicesChanged` is what the runtime's device identifier manager said.
     static uint32_t getDeviceChangeCounter(uint32_t devicesChanged, tStatus2& status);

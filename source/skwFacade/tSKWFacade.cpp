@@ -7,6 +7,7 @@
 #include "qbskw/routingSession.h"
 #include "source/common/tProcessWide.h"
 #include "source/skwFacade/iSKWPrivateFacadeProxy.h"
+#include "source/skwFacade/network/tNetworkSKWFacade.h"
 #include "source/skwFacade/tTopographyCache.h"
 #include "source/skwFacade/terminalOperations.h"
 
@@ -24,12 +25,6 @@ namespace nQBSKW230 {
 namespace {
 
 constexpr std::string_view kRoutePrimitiveSettingsClass = "nQBSKW220::tRoutePrimitiveSettings";
-
-/// What an operation reports while the work it hands over to does not exist in this library yet.
-void reportNotSupported(tStatus2& status, const tOrigin& origin = std::source_location::current())
-{
-    setError(status, kStatusNotSupported, origin);
-}
 
 /// One attribute word of the device's cache entry, or `failure`.
 template <class tWord>
@@ -149,7 +144,9 @@ nQBSKW210::tRoutingSession* tSKWFacade::createRoutingSession(const tGUID& device
 
 uint64_t tSKWFacade::getDeviceTreeNode(const tGUID& device, tStatus2& status)
 {
-    return status.isError() ? 0 : iSKWPrivateFacadeProxy::getDeviceTreeNode(device, status);
+    if (status.isError())
+        return 0;
+    return reinterpret_cast<uintptr_t>(iSKWPrivateFacadeProxy::getDeviceTreeNode(device, status));
 }
 
 tClass tSKWFacade::getPrimitiveSettingsClass()
@@ -325,15 +322,16 @@ void tRemotableFacadeRelease::operator()(iSKWRemotableFacade* facade) const
         delete facade;
 }
 
-tRemotableFacadeHandle getRemotableFacade(uint32_t remote, const std::string&, tStatus2& status)
+tRemotableFacadeHandle getRemotableFacade(uint32_t remote, const std::string& host, tStatus2& status)
 {
     if (status.isError())
         return nullptr;
     if (remote == 0)
         return tRemotableFacadeHandle(&processWide<tSKWFacade>());
-    // Other hosts are reached through their network facade, which this library does not have yet.
-    reportNotSupported(status);
-    return nullptr;
+    tRemotableFacadeHandle facade(guarded(status, [&] { return new tNetworkSKWFacade(host, status); }));
+    if (status.isError())
+        facade.reset();
+    return facade;
 }
 
 } // namespace nQBSKW230

@@ -50,13 +50,7 @@ DeviceIdentifierManagerTEV::DeviceIdentifierManagerTEV(uint32_t remote, const st
     if (status.isError())
         return;
     const std::string narrowHost = remote == 0 ? std::string() : guarded(status, [&] { return narrowed(host); });
-    if (narrowHost.empty()) {
-        session_ = tDeviceIdentifierManager::openRemoteSession(narrowHost, status);
-        return;
-    }
-    // The runtime's sessions on other hosts come with the remoting work; until then such a manager has no session.
-    if (!status.isError())
-        setError(status, kStatusNotSupported);
+    session_ = tDeviceIdentifierManager::openRemoteSession(narrowHost, status);
 }
 
 DeviceIdentifierManagerTEV::~DeviceIdentifierManagerTEV()

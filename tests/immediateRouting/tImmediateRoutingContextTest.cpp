@@ -45,14 +45,14 @@ TEST_F(ImmediateRoutingContext, answersAsTheManagerOfItsHost)
     EXPECT_EQ(classCast<nQBSKW220::iPrimitiveSettingsManager>(&local), &local);
     EXPECT_EQ(classCast<nQBSKW220::iDescriptivePrimitiveSettingsManager>(&local), nullptr);
 
-    // Another host's facade comes with the remoting work; until then the context for it is refused.
+    // Another host's context needs that host's network facade: where nothing answers, the context is refused.
     tStatus2 remoteStatus;
-    tImmediateRoutingContext remote("elsewhere", remoteStatus);
-    EXPECT_THAT(remoteStatus, HasCode(kStatusNotSupported));
+    tImmediateRoutingContext remote("127.0.0.1:1", remoteStatus);
+    EXPECT_THAT(remoteStatus, HasCode(kStatusRPCTransportFailure));
     tStatus2 asking;
     remote.getHostName(host, asking);
     EXPECT_EQ(remote.isRemote(asking), 1u);
-    EXPECT_EQ(host, u"elsewhere");
+    EXPECT_EQ(host, u"127.0.0.1:1");
     EXPECT_THAT(asking, IsOk());
     EXPECT_EQ(remote.resolveTerminal(kStartTrigger, asking), kNoTerminal);
     EXPECT_THAT(asking, HasCode(kStatusResourceNotInitialized)) << "it has no facade to ask";

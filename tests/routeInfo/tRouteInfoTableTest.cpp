@@ -409,8 +409,8 @@ TEST_F(RouteInfoTable, keepsItsHostAndDeviceWhenAnotherHostCannotBeHad)
 {
     setDevice(u"Table");
     tStatus2 status;
-    routeTable.setString(kRouteInfoHost, u"elsewhere", status);
-    EXPECT_THAT(status, IsRaisedIn(kStatusNotSupported, "tSKWFacade")) << "other hosts are later work";
+    routeTable.setString(kRouteInfoHost, u"127.0.0.1:1", status);
+    EXPECT_THAT(status, HasCode(kStatusRPCTransportFailure)) << "nothing answers at that host";
     EXPECT_EQ(u32(kRouteInfoColumnCount), 3u);
     EXPECT_EQ(text(kRouteInfoSource), u"/Table/In");
 

@@ -251,7 +251,14 @@ TEST_F(PrivateFacadeProxy, readsEachKindOfResult)
     uint32_t compact = 0;
     tProxy::isCompactChassisDevice(kGenerator, compact, status);
     EXPECT_EQ(compact, 1u);
-    EXPECT_EQ(tProxy::getDeviceTreeNode(kGenerator, status), 77u);
+    // The service names the node; the platform's device tree holds it.
+    EXPECT_EQ(tProxy::getDeviceTreeNode(kGenerator, status), nullptr);
+    EXPECT_THAT(status, HasCode(kStatusTemplateNotFound));
+    status.clear();
+    ASSERT_EQ(nQBVOS::addDeviceTreeNode(77, {}), 0);
+    int32_t found = 0;
+    EXPECT_EQ(tProxy::getDeviceTreeNode(kGenerator, status), nQBVOS::iDeviceTree::getDeviceTree().findNode(77, found));
+    EXPECT_EQ(nQBVOS::removeDeviceTreeNode(77), 0);
     EXPECT_EQ(tProxy::isSimulatedDevice(kGenerator, status), 0u);
     EXPECT_EQ(tProxy::shouldRedirectDevicePair(kGenerator, kDigitizer, status), 1u) << "no line joins them";
     EXPECT_EQ(tProxy::registerDemotionDevice(kGenerator, status), 1u);
@@ -391,7 +398,7 @@ TEST_F(PrivateFacadeProxy, theCallersStatusBecomesTheServicesButKeepsAnError)
     uint32_t compact = 9;
     tProxy::getAllDevices(devices, status);
     tProxy::isCompactChassisDevice(kDigitizer, compact, status);
-    EXPECT_EQ(tProxy::getDeviceTreeNode(kDigitizer, status), 0u);
+    EXPECT_EQ(tProxy::getDeviceTreeNode(kDigitizer, status), nullptr);
     EXPECT_THAT(status, HasCode(-7));
     EXPECT_THAT(devices, ElementsAre(kDigitizer));
     EXPECT_EQ(compact, 9u);

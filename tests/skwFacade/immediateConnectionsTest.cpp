@@ -161,14 +161,14 @@ TEST_F(ImmediateConnections, nothingIsSentOnceTheStatusHoldsAnError)
 
 TEST_F(ImmediateConnections, anotherHostIsNeverRedirected)
 {
-    // Other hosts are reached through their network facade, which this library does not have yet.
+    // Other hosts are reached through their network facade; where nothing answers, nothing is sent anywhere.
     useRedirectionLevels(3);
     tStatus2 status;
-    facade.connectImmediateOnHost("elsewhere", u"/CoDev1/PFI0", u"/CoDev2/PFI0", 0, status);
-    EXPECT_THAT(status, HasCode(kStatusNotSupported));
+    facade.connectImmediateOnHost("127.0.0.1:1", u"/CoDev1/PFI0", u"/CoDev2/PFI0", 0, status);
+    EXPECT_THAT(status, HasCode(kStatusRPCTransportFailure));
     tStatus2 disconnecting;
-    facade.disconnectImmediateOnHost("elsewhere", u"/CoDev1/PFI0", u"/CoDev2/PFI0", disconnecting);
-    EXPECT_THAT(disconnecting, HasCode(kStatusNotSupported));
+    facade.disconnectImmediateOnHost("127.0.0.1:1", u"/CoDev1/PFI0", u"/CoDev2/PFI0", disconnecting);
+    EXPECT_THAT(disconnecting, HasCode(kStatusRPCTransportFailure));
     EXPECT_EQ(coordinatorCalls().count("createImmediateSession"), 0u);
     EXPECT_FALSE(anythingSent());
 

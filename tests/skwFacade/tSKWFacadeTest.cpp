@@ -162,8 +162,9 @@ TEST_F(SKWFacade, theLocalHostsRemotableFacadeIsTheSingletonsOwnPartAndIsNeverDe
     EXPECT_EQ(getRemotableFacade(0, "", status).get(), &remotable);
     EXPECT_THAT(status, IsOk());
 
-    EXPECT_EQ(getRemotableFacade(1, "elsewhere", status), nullptr);
-    EXPECT_THAT(status, IsRaisedIn(kStatusNotSupported, kFacadeFile)) << "other hosts are later work";
+    // Another host is reached through a network facade; when nothing answers there, there is none.
+    EXPECT_EQ(getRemotableFacade(1, "127.0.0.1:1", status), nullptr);
+    EXPECT_THAT(status, HasCode(kStatusRPCTransportFailure));
 
     tStatus2 failed(kStatusTimeout);
     EXPECT_EQ(getRemotableFacade(0, "", failed), nullptr);
@@ -336,7 +337,11 @@ TEST_F(SKWFacade, passesDeviceRequestsToTheKernelSideService)
     tStatus2 status;
     facade.deviceOperation(kDigitizer, status);
     EXPECT_EQ(facade.getTriggerBusMask(kDigitizer, status), 1u);
-    EXPECT_EQ(facade.getDeviceTreeNode(kDescribed, status), 77u);
+    ASSERT_EQ(nQBVOS::addDeviceTreeNode(77, {}), 0);
+    int32_t found = 0;
+    EXPECT_EQ(facade.getDeviceTreeNode(kDescribed, status),
+              reinterpret_cast<uintptr_t>(nQBVOS::iDeviceTree::getDeviceTree().findNode(77, found)));
+    EXPECT_EQ(nQBVOS::removeDeviceTreeNode(77), 0);
     EXPECT_THAT(status, IsOk());
     EXPECT_EQ(kernelService().deviceOperations(kDigitizer.value()), 1u);
 
@@ -395,8 +400,8 @@ TEST_F(SKWFacade, aPathQueryFailsBeforeItIsSentWhenAnEndHasNoTopography)
     tStatus2 status;
     std::vector<tDeviceIdRecord> path;
     uint32_t value = 0;
-    facade.queryTerminalPathOnHost0("elsewhere", kDigitizer, 9, kGenerator, 9, path, value, status, 0);
-    EXPECT_THAT(status, HasCode(kStatusNotSupported));
+    facade.queryTerminalPathOnHost0("127.0.0.1:1", kDigitizer, 9, kGenerator, 9, path, value, status, 0);
+    EXPECT_THAT(status, HasCode(kStatusRPCTransportFailure)) << "nothing answers at that host";
     EXPECT_EQ(kernelService().calls().count("queryTerminalPath0"), 0u);
 }
 

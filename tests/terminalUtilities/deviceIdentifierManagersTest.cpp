@@ -128,11 +128,11 @@ TEST_F(DeviceIdentifierManagers, theRuntimeIsAskedAboutADeviceOnlyUntilItConfirm
     EXPECT_THAT(built, nTest::IsOk());
 }
 
-TEST_F(DeviceIdentifierManagers, aManagerForAnotherHostHasNoSessionYet)
+TEST_F(DeviceIdentifierManagers, aManagerForAnUnreachableHostHasNoSession)
 {
     tStatus2 built;
-    DeviceIdentifierManagerTEV remote(1, u"elsewhere", built);
-    EXPECT_THAT(built, nTest::IsRaisedIn(kStatusNotSupported, "source/terminalUtilities/DeviceIdentifierManagerTEV"));
+    DeviceIdentifierManagerTEV remote(1, u"127.0.0.1:1", built);
+    EXPECT_THAT(built, nTest::HasCode(kStatusRPCTransportFailure));
     tCoordinatorStatus status;
     EXPECT_EQ(remote.getDeviceName(uuidBytesOf(kDigitizer), status), "");
     EXPECT_EQ(status.code, kStatusNullPointer) << "the runtime refuses a question without a session";
@@ -317,7 +317,7 @@ TEST_F(DeviceIdentifierManagers, theCoordinatorSideServesThisHostOnlyAndOnlyWith
 {
     const tUuidBytes coDev1 = coordinatorGuid("CoDev1");
     tStatus2 remoteBuilt;
-    DeviceIdentifierManagerTEVAndZuna remote(1, u"elsewhere", remoteBuilt);
+    DeviceIdentifierManagerTEVAndZuna remote(1, u"127.0.0.1:1", remoteBuilt);
     EXPECT_EQ(remote.getDeviceKind(coDev1), kDeviceKindUnknown);
     tStatus2 emptyHostBuilt;
     DeviceIdentifierManagerTEVAndZuna emptyHost(1, u"", emptyHostBuilt);

@@ -115,7 +115,7 @@ TEST_F(QueryTerminalsTest, replacesWhatTheListHeldAndLeavesNoEarlierNameAfterAFa
     EXPECT_THAT(names, ElementsAre(u"kept"));
 }
 
-TEST_F(QueryTerminalsTest, anEmptyHostIsThisHostAndAnotherWaitsForTheRemotingWork)
+TEST_F(QueryTerminalsTest, anEmptyHostIsThisHostAndAnotherIsAskedOverTheNetwork)
 {
     std::vector<std::u16string> names;
     tStatus2 status;
@@ -123,8 +123,9 @@ TEST_F(QueryTerminalsTest, anEmptyHostIsThisHostAndAnotherWaitsForTheRemotingWor
     EXPECT_THAT(status, IsOk());
     EXPECT_THAT(names, ElementsAre(u"/Dev1/Advanced0"));
 
-    QueryTerminals2("elsewhere", u"Dev1", kBoardA, kAnyVisibility, kBothDirections, kEitherProducerFlag, names, status);
-    EXPECT_THAT(status, HasCode(kStatusNotSupported));
+    QueryTerminals2("127.0.0.1:1", u"Dev1", kBoardA, kAnyVisibility, kBothDirections, kEitherProducerFlag, names,
+                    status);
+    EXPECT_THAT(status, HasCode(kStatusRPCTransportFailure)) << "nothing answers at that host";
     EXPECT_THAT(names, IsEmpty());
 }
 
@@ -184,8 +185,8 @@ TEST_F(QueryTerminalsTest, aFailedChangeTestAnswersNoAndLeavesTheCounterAlone)
     EXPECT_EQ(counter, settled + 1);
 
     tStatus2 remote;
-    EXPECT_EQ(haveTerminalsChanged2("elsewhere", counter, remote), 0u);
-    EXPECT_THAT(remote, HasCode(kStatusNotSupported));
+    EXPECT_EQ(haveTerminalsChanged2("127.0.0.1:1", counter, remote), 0u);
+    EXPECT_THAT(remote, HasCode(kStatusRPCTransportFailure));
     EXPECT_EQ(counter, settled + 1);
 }
 

@@ -402,17 +402,17 @@ TEST_F(TerminalUtilities, theFactoryDoesNothingUnderAnError)
     EXPECT_THAT(status, IsOk());
 }
 
-TEST_F(TerminalUtilities, utilitiesForAnotherHostWaitForTheRemotingWork)
+TEST_F(TerminalUtilities, utilitiesForAnUnreachableHostAreHandedOutAndFail)
 {
     tStatus2 built;
     std::unique_ptr<iTerminalUtilities> remote(
-        tTerminalUtilitiesFactory::createTerminalUtilities(1, u"elsewhere", built));
+        tTerminalUtilitiesFactory::createTerminalUtilities(1, u"127.0.0.1:1", built));
     ASSERT_NE(remote, nullptr) << "the caller owns what was made, whatever the status";
-    EXPECT_THAT(built, IsRaisedIn(kStatusNotSupported, "DeviceIdentifierManagerTEV"));
+    EXPECT_THAT(built, HasCode(kStatusRPCTransportFailure));
 
     tStatus2 status;
     EXPECT_EQ(remote->terminalId(kDigitizer, "Line0", status), (tTerminalIdentifier{0, 0}));
-    EXPECT_THAT(status, HasCode(kStatusNotSupported)) << "the other host's topography cannot be had yet";
+    EXPECT_THAT(status, HasCode(kStatusRPCTransportFailure)) << "the other host's topography cannot be had";
 
     // Without the remote flag the host is ignored.
     tStatus2 local;

@@ -53,6 +53,15 @@ void* findSymbol(tModule* module, const char* name)
     return module ? dlsym(module, name) : nullptr;
 }
 
+bool pinModuleOf(const void* address)
+{
+    Dl_info info{};
+    if (!address || !dladdr(address, &info) || !info.dli_fname)
+        return false;
+    // The reference that this takes is never given back.
+    return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+}
+
 bool getModulePath(const void* address, std::span<char> path)
 {
     Dl_info info{};

@@ -93,6 +93,15 @@ void* findSymbol(tModule* module, const char* name)
     return module ? reinterpret_cast<void*>(GetProcAddress(moduleHandle(module), name)) : nullptr;
 }
 
+bool pinModuleOf(const void* address)
+{
+    if (!address)
+        return false;
+    HMODULE module = nullptr;
+    const DWORD flags = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN;
+    return GetModuleHandleExW(flags, static_cast<LPCWSTR>(address), &module) != FALSE;
+}
+
 bool getModulePath(const void* address, std::span<char> path)
 {
     HMODULE module = moduleAt(address);

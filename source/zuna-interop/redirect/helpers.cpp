@@ -7,6 +7,8 @@
 #include "qbskw/terminalUtilities.h"
 #include "source/common/status/statusToCStatus.h"
 #include "source/common/text/caseFold.h"
+#include "source/routeExperts/tRoutePrimitiveSettings.h"
+#include "source/runtimeTerminalOperation/tTerminalOperationPrimitiveSettings.h"
 #include "source/skwFacade/iSKWPrivateFacadeProxy.h"
 
 #include <memory>
@@ -164,6 +166,40 @@ void getWiredOrMemberURI(const tGUID& device, const std::string& terminal, int32
     }
     kindIsTwo = kind == kWiredOrMemberTwo;
     getTerminalURI(device, terminal, uri, status);
+}
+
+const std::string& getCachedDestinationName(nQBSKW220::tRoutePrimitiveSettings& settings, uint32_t index,
+                                            tStatus2& status)
+{
+    static const std::string kNone;
+    if (index >= settings.destinationCount()) {
+        setError(status, kStatusInvalidArgument);
+        return kNone;
+    }
+    if (!settings.destinationURI(index).empty() || status.isError())
+        return settings.destinationURI(index);
+    std::string fullName;
+    buildFullTerminalName(settings.destinationDevice(index), settings.destinationTerminal(index), fullName, status);
+    settings.setDestinationURI(index, fullName, status);
+    return settings.destinationURI(index);
+}
+
+const std::string& getCachedTerminalURI(tTerminalOperationPrimitiveSettings& settings, uint32_t index, tStatus2& status)
+{
+    static const std::string kNone;
+    if (index >= settings.terminalCount()) {
+        setError(status, kStatusInvalidArgument);
+        return kNone;
+    }
+    auto& fields = settings.fields();
+    std::string& cached = fields.terminalURIs[index];
+    if (!cached.empty() || status.isError())
+        return cached;
+    std::string uri;
+    getTerminalURI(fields.devices[index], fields.terminalNames[index], uri, status);
+    if (!status.isError())
+        cached = std::move(uri);
+    return cached;
 }
 
 bool hasHFSuffix(std::string_view terminal)

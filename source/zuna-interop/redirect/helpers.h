@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "qbskw/primitiveSettings.h"
 #include "qbskw/terminalIdentifier.h"
 #include "source/common/status/tCStatus.h"
 #include "source/common/vocabulary.h"
@@ -47,6 +48,18 @@ void getDeviceTerminalURI(const tGUID& device, const tTerminalIdentifier& id, st
 /// The URI of a wired-OR member, whose kind must be 0 or 2 (kStatusInvalidArgument otherwise); `kindIsTwo` tells which.
 void getWiredOrMemberURI(const tGUID& device, const std::string& terminal, int32_t kind, std::string& uri,
                          bool& kindIsTwo, tStatus2& status);
+
+// URIs kept in settings objects, built on first use: an empty URI in the settings means not built yet. The index must
+// be below the settings' count of destinations or terminals (kStatusInvalidArgument otherwise). The reference is to the
+// text that the settings keep.
+
+/// The full name of the route's destination `index`, built from its device and terminal identifier.
+const std::string& getCachedDestinationName(nQBSKW220::tRoutePrimitiveSettings& settings, uint32_t index,
+                                            tStatus2& status);
+
+/// The URI of the operation's terminal `index`, built from its device and local name.
+const std::string& getCachedTerminalURI(tTerminalOperationPrimitiveSettings& settings, uint32_t index,
+                                        tStatus2& status);
 
 /// Whether a terminal name ends in "HF", exactly so, after at least one other character: the compact-chassis devices
 /// serve such terminals under their base names.

@@ -110,6 +110,94 @@ TEST_F(Coordinator, refusesRoutesOfAnotherSourceThatShareResources)
     EXPECT_EQ(status_.code, 0);
 }
 
+TEST_F(Coordinator, letsTheRoutesOfOneWiredOrGroupShareTheirDestination)
+{
+    ASSERT_EQ(addCoordinatorLink({"/CoDev1/PFI0", "/CoDev2/PFI3", "", false}), 0);
+    // A wired-OR route of the group, or a plain route when the group is empty.
+    const auto calculateInGroup = [&](const char* source, const char* group, tTestRecord& status) {
+        const qbzunaapi_tRouteAttributes attributes = qbzunaapi_RouteAttributes_new(&status);
+        qbzunaapi_RouteAttributes_setCalculationTargetState(attributes, QBZUNAAPI_TARGET_RESERVED, &status);
+        const qbzunaapi_tRouteModifiers modifiers = qbzunaapi_RouteAttributes_getOptionalModifiers(attributes);
+        if (*group) {
+            qbzunaapi_RouteModifiers_setStringModifier(modifiers, "wiredOrType", "SKWCompatibleWiredOr", &status);
+            qbzunaapi_RouteModifiers_setStringModifier(modifiers, "wiredOrGroupName", group, &status);
+        }
+        const qbzunaapi_tTicket ticket =
+            qbzunaapi_calculateRoute(session_, source, "/CoDev2/PFI3", attributes, &status);
+        qbzunaapi_RouteAttributes_destroy(attributes);
+        return ticket;
+    };
+    tTestRecord first;
+    calculateInGroup("/CoDev1/PFI3", "GroupA", first);
+    tTestRecord sameGroup;
+    calculateInGroup("/CoDev1/PFI0", "GroupA", sameGroup);
+    EXPECT_EQ(first.code, 0);
+    EXPECT_EQ(sameGroup.code, 0);
+    for (const char* other : {"GroupB", ""}) {
+        tTestRecord refused;
+        EXPECT_EQ(calculateInGroup("/CoDev1/PFI0", other, refused), 0u);
+        EXPECT_EQ(refused.code, kCoordinatorResourcesInUse) << other;
+    }
+    const std::vector<tHeldRoute> held = heldRoutes();
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[1].wiredOrGroup, "GroupA");
+    EXPECT_EQ(held[1].state, "reserved");
+    EXPECT_EQ(liveRouteAttributes(), 0u);
+}
+
+TEST_F(Coordinator, checksConflictsAfreshWhenAKeptRouteIsReservedAgain)
+{
+    const qbzunaapi_tTicket kept = calculate("/CoDev1/PFI3", "/CoDev2/PFI3", QBZUNAAPI_TARGET_RESERVED, status_);
+    qbzunaapi_unreserveRoute(session_, kept, &status_);
+    ASSERT_EQ(status_.code, 0);
+    EXPECT_EQ(heldRoutes()[0].state, "calculated");
+
+    // Meanwhile another session's route of another source takes the destination.
+    ASSERT_EQ(addCoordinatorLink({"/CoDev1/PFI0", "/CoDev2/PFI3", "", false}), 0);
+    tTestRecord other;
+    const qbzunaapi_tSession otherSession = qbzunaapi_createSession(&other);
+    const qbzunaapi_tTicket taken = qbzunaapi_calculateRoute(otherSession, "/CoDev1/PFI0", "/CoDev2/PFI3", 0, &other);
+    qbzunaapi_reserveRoute(otherSession, taken, &other);
+    ASSERT_EQ(other.code, 0);
+    tTestRecord again;
+    qbzunaapi_reserveRoute(session_, kept, &again);
+    EXPECT_EQ(again.code, kCoordinatorResourcesInUse);
+
+    qbzunaapi_destroySession(otherSession);
+    tTestRecord afterwards;
+    qbzunaapi_reserveRoute(session_, kept, &afterwards);
+    EXPECT_EQ(afterwards.code, 0);
+}
+
+TEST_F(Coordinator, tellsWhatEachHeldRouteWasCalculatedFor)
+{
+    const qbzunaapi_tRouteAttributes attributes = qbzunaapi_RouteAttributes_new(&status_);
+    EXPECT_EQ(liveRouteAttributes(), 1u);
+    qbzunaapi_RouteAttributes_setOwnerName(attributes, "Owner", &status_);
+    qbzunaapi_RouteModifiers_setBoolModifier(qbzunaapi_RouteAttributes_getRequiredModifiers(attributes),
+                                             "supportscVELOversampleClk", true, &status_);
+    qbzunaapi_RouteConstraints_setBoolConstraint(qbzunaapi_RouteAttributes_getSourceConstraints(attributes),
+                                                 "inversionNeeded", true, &status_);
+    const qbzunaapi_tTicket ticket =
+        qbzunaapi_calculateRoute(session_, "/CoDev1/PFI2", "/CoDev2/PFI2", attributes, &status_);
+    qbzunaapi_RouteAttributes_destroy(attributes);
+    const qbzunaapi_tTicket reset = qbzunaapi_calculateResetTerminal(session_, "/CoDev2/PFI0", "floating", &status_);
+    ASSERT_EQ(status_.code, 0);
+    EXPECT_EQ(liveRouteAttributes(), 0u);
+    const std::vector<tHeldRoute> held = heldRoutes();
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0].ticket, ticket);
+    EXPECT_EQ(held[0].session, session_);
+    EXPECT_EQ(held[0].source, "/CoDev1/PFI2");
+    EXPECT_EQ(held[0].state, "calculated");
+    EXPECT_TRUE(held[0].oversampled);
+    EXPECT_TRUE(held[0].inverted);
+    EXPECT_EQ(held[0].owner, "Owner");
+    EXPECT_EQ(held[1].ticket, reset);
+    EXPECT_EQ(held[1].resetType, "floating");
+    EXPECT_EQ(held[1].destination, "/CoDev2/PFI0");
+}
+
 TEST_F(Coordinator, targetStatesReserveAndProgramWhileCalculatingAndLifetimeOneConnectsAtOnce)
 {
     calculate("/CoDev1/PFI0", "/CoDev2/PFI0", QBZUNAAPI_TARGET_PROGRAMMED, status_);

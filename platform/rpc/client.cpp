@@ -1,0 +1,514 @@
+// The client end of the transport. One TCP connection per client. A caller writes its frame itself when the socket
+// takes it whole, which it nearly always does; otherwise the connection's own thread writes the rest, and every frame
+// after it, in order. The waiting callers read the replies themselves, one at a time: the reader hands each reply to
+// the call with its tag and passes the reading on when its own has come, so that a lone call costs no more thread
+// switches than a plain round trip. A caller waits for its own reply alone, within the time limit; a reply that comes
+// after its caller gave up finds no tag and is dropped.
+
+#include "platform/rpc/frames.h"
+#include "platform/rpc/transport.h"
+#include "platform/status/tStatus2.h"
+
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <system_error>
+#include <thread>
+
+namespace nQBYBRPCServer100 {
+
+using namespace nTransport;
+namespace nF = nFrames;
+
+namespace {
+
+class tClient final : public iRPCClient
+{
+public:
+    tClient() : socket_(io_), writeTimer_(io_) {}
+    ~tClient() override;
+
+    void connect(std::string_view host, int32_t& status);
+
+    uint32_t openSocket(std::string_view listenerName, uint32_t* connectionWord, uint32_t reserved,
+                        int32_t* status) override;
+    void call(uint32_t socket, const void* request, uint32_t requestLength, void* reply, uint32_t replyCapacity,
+              uint32_t* replyLength, uint32_t command, uint32_t extraWord, void* statusBuffer,
+              uint32_t statusBufferSize, int32_t* status) override;
+    void closeSocket(uint32_t socket, int32_t* status) override;
+
+    nF::tVersionReply askVersion(std::string_view className, int32_t& status);
+
+private:
+    struct tPending
+    {
+        uint32_t kind = 0;
+        std::vector<uint8_t> body;
+        int32_t failure = 0;
+        bool done = false;
+        std::condition_variable ready;
+    };
+
+    /// Sends the frame `build(tag)` and gives the body of its reply, or sets the status.
+    template <class tBuild>
+    std::vector<uint8_t> exchange(nF::tKind kind, tBuild&& build, int32_t& status);
+
+    uint32_t nextTag();
+    void send(std::vector<uint8_t> frame);
+    void writeNext();
+    /// Waits for the reply of `pending` until the deadline, reading whenever no other caller reads.
+    void await(tPending& pending, tClock::time_point deadline, std::unique_lock<std::mutex>& lock);
+    /// Reads and hands on replies until `pending`'s has come or the deadline has passed.
+    void read(tPending& pending, tClock::time_point deadline);
+    /// Hands on every whole frame at the front of the inbox; false when the connection failed.
+    bool dispatchReceived();
+    /// Hands a reply to the call with its tag; false when it is a reply of another kind.
+    bool dispatch(const nF::tHeader& header, nF::tBytes body);
+    /// Marks the connection broken and wakes every waiting call; the connection's thread closes the socket.
+    void fail(int32_t code);
+    /// Has the connection's thread close the socket; called under `lock_` once the connection broke and no caller
+    /// reads.
+    void closeSoon();
+
+    asio::io_context io_;
+    tcp::socket socket_;
+    asio::steady_timer writeTimer_;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
+    std::thread thread_;
+
+    /// Guards the socket's writing and closing, and the frames left to the connection's thread.
+    std::mutex writeLock_;
+    std::deque<std::vector<uint8_t>> writes_;
+    bool handedOver_ = false;
+
+    // Touched by the caller that reads alone.
+    std::vector<uint8_t> inbox_;
+    size_t received_ = 0;
+
+    std::mutex lock_;
+    std::map<uint32_t, tPending*> pending_;
+    /// Whether a caller reads.
+    bool reading_ = false;
+    uint32_t lastTag_ = 0;
+    /// The code of every operation once the connection broke.
+    int32_t broken_ = 0;
+};
+
+void tClient::connect(std::string_view host, int32_t& status)
+{
+    const tHostName name = parseHost(host, status);
+    if (nQBVOS::isError(status))
+        return;
+    tError error;
+    tcp::resolver resolver(io_);
+    const auto endpoints =
+        resolver.resolve(name.name, std::to_string(name.port), tcp::resolver::numeric_service, error);
+    if (error || endpoints.empty()) {
+        nQBVOS::setError(status, nQBVOS::kStatusRPCHostNotFound);
+        return;
+    }
+    tSerialRunner runner(io_);
+    error =
+        runner.run([&](auto handler) { asio::async_connect(socket_, endpoints, handler); }, socket_, deadlineFromNow());
+    if (error == asio::error::timed_out)
+        nQBVOS::setError(status, nQBVOS::kStatusTimeout);
+    else if (error)
+        nQBVOS::setError(status, nQBVOS::kStatusRPCTransportFailure);
+    if (nQBVOS::isError(status))
+        return;
+    socket_.set_option(tcp::no_delay(true), error);
+    // Set before the connection's thread starts, so that no operation of the socket ever changes its state again.
+    socket_.non_blocking(true, error);
+    if (error) {
+        nQBVOS::setError(status, nQBVOS::kStatusRPCTransportFailure);
+        return;
+    }
+    io_.restart();
+    work_.emplace(io_.get_executor());
+    try {
+        thread_ = std::thread([this] { io_.run(); });
+    } catch (const std::system_error&) {
+        nQBVOS::setError(status, nQBVOS::kStatusMemoryFull);
+    }
+}
+
+tClient::~tClient()
+{
+    io_.stop();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+uint32_t tClient::nextTag()
+{
+    lastTag_ = lastTag_ == UINT32_MAX ? 1 : lastTag_ + 1;
+    return lastTag_;
+}
+
+template <class tBuild>
+std::vector<uint8_t> tClient::exchange(nF::tKind kind, tBuild&& build, int32_t& status)
+{
+    tPending pending;
+    pending.kind = static_cast<uint32_t>(kind) | nF::kReplyFlag;
+    uint32_t tag = 0;
+    {
+        const std::lock_guard lock(lock_);
+        if (broken_ != 0) {
+            nQBVOS::setError(status, broken_);
+            return {};
+        }
+        tag = nextTag();
+        pending_.emplace(tag, &pending);
+    }
+    struct tForget
+    {
+        tClient& client;
+        uint32_t tag;
+        ~tForget()
+        {
+            const std::lock_guard lock(client.lock_);
+            client.pending_.erase(tag);
+        }
+    } forget{*this, tag};
+
+    send(build(tag));
+    std::unique_lock lock(lock_);
+    await(pending, deadlineFromNow(), lock);
+    nQBVOS::setError(status, pending.done ? pending.failure : nQBVOS::kStatusTimeout);
+    return nQBVOS::isError(status) ? std::vector<uint8_t>() : std::move(pending.body);
+}
+
+void tClient::await(tPending& pending, tClock::time_point deadline, std::unique_lock<std::mutex>& lock)
+{
+    while (!pending.done && tClock::now() < deadline) {
+        if (reading_) {
+            pending.ready.wait_until(lock, deadline, [&] { return pending.done || !reading_; });
+            continue;
+        }
+        reading_ = true;
+        lock.unlock();
+        read(pending, deadline);
+        lock.lock();
+        reading_ = false;
+        if (broken_ != 0)
+            closeSoon();
+        // Whoever still waits may read next. Each is woken, so that none is missed that is about to give up.
+        for (const auto& [tag, waiting] : pending_)
+            waiting->ready.notify_one();
+    }
+}
+
+void tClient::read(tPending& pending, tClock::time_point deadline)
+{
+    constexpr size_t kInboxBytes = 64 * 1024;
+    int32_t code = 0;
+    nQBVOS::guarded(code, [&] {
+        if (inbox_.size() < kInboxBytes)
+            inbox_.resize(kInboxBytes);
+    });
+    if (nQBVOS::isError(code)) {
+        // Nothing was read, so the connection is sound: only this call fails.
+        const std::lock_guard lock(lock_);
+        pending.failure = code;
+        pending.done = true;
+        return;
+    }
+    for (;;) {
+        {
+            const std::lock_guard lock(lock_);
+            if (pending.done || broken_ != 0)
+                return;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - tClock::now());
+        if (left.count() <= 0 || !waitReadable(socket_, static_cast<uint32_t>(left.count())))
+            return;
+        tError error;
+        const size_t count =
+            socket_.read_some(asio::buffer(inbox_.data() + received_, inbox_.size() - received_), error);
+        if (error == asio::error::would_block)
+            continue;
+        if (error) {
+            fail(nQBVOS::kStatusRPCTransportFailure);
+            return;
+        }
+        received_ += count;
+        if (!dispatchReceived())
+            return;
+    }
+}
+
+void tClient::send(std::vector<uint8_t> frame)
+{
+    std::unique_lock lock(writeLock_);
+    // Queued before its first byte leaves, so that no failure can leave part of a frame on the wire.
+    writes_.push_back(std::move(frame));
+    if (handedOver_)
+        return;
+    std::vector<uint8_t>& mine = writes_.back();
+    tError error;
+    const size_t written = socket_.write_some(asio::buffer(mine), error);
+    if (written == mine.size()) {
+        writes_.pop_back();
+        return;
+    }
+    if (error && error != asio::error::would_block) {
+        writes_.pop_back();
+        lock.unlock();
+        fail(nQBVOS::kStatusRPCTransportFailure);
+        return;
+    }
+    mine.erase(mine.begin(), mine.begin() + static_cast<ptrdiff_t>(written));
+    handedOver_ = true;
+    try {
+        asio::post(io_, [this] { writeNext(); });
+    } catch (...) {
+        // Nobody would write the rest: the connection is given up.
+        lock.unlock();
+        fail(nQBVOS::kStatusMemoryFull);
+        throw;
+    }
+}
+
+void tClient::writeNext()
+{
+    // A host that stops taking our bytes is as dead as one that stops answering.
+    writeTimer_.expires_after(std::chrono::milliseconds(timeLimit()));
+    writeTimer_.async_wait([this](const tError& error) {
+        if (!error)
+            fail(nQBVOS::kStatusTimeout);
+    });
+    std::vector<uint8_t>* front = nullptr;
+    {
+        const std::lock_guard lock(writeLock_);
+        front = &writes_.front(); // a deque's elements stay where they are while others are added
+    }
+    asio::async_write(socket_, asio::buffer(*front), [this](const tError& error, size_t) {
+        writeTimer_.cancel();
+        if (error) {
+            fail(nQBVOS::kStatusRPCTransportFailure);
+            return;
+        }
+        bool more = false;
+        {
+            const std::lock_guard lock(writeLock_);
+            writes_.pop_front();
+            more = !writes_.empty();
+            handedOver_ = more;
+        }
+        if (more)
+            writeNext();
+    });
+}
+
+bool tClient::dispatchReceived()
+{
+    size_t used = 0;
+    int32_t code = 0;
+    while (received_ - used >= nF::kHeaderBytes) {
+        const nF::tBytes rest = nF::tBytes(inbox_).subspan(used, received_ - used);
+        const nF::tHeader header = nF::readHeader(rest, code);
+        if (!nQBVOS::isError(code) && (header.kind & nF::kReplyFlag) == 0)
+            code = nQBVOS::kStatusRPCTransportFailure;
+        const size_t frameBytes = nF::kHeaderBytes + size_t{header.bodyLength};
+        if (nQBVOS::isError(code) || rest.size() < frameBytes) {
+            // The frame is not all here yet: make room for it.
+            nQBVOS::guarded(code, [&] { inbox_.resize(std::max(inbox_.size(), used + frameBytes)); });
+            break;
+        }
+        if (!dispatch(header, rest.subspan(nF::kHeaderBytes, header.bodyLength))) {
+            code = nQBVOS::kStatusRPCTransportFailure;
+            break;
+        }
+        used += frameBytes;
+    }
+    if (nQBVOS::isError(code)) {
+        fail(code);
+        return false;
+    }
+    std::copy(inbox_.begin() + static_cast<ptrdiff_t>(used), inbox_.begin() + static_cast<ptrdiff_t>(received_),
+              inbox_.begin());
+    received_ -= used;
+    return true;
+}
+
+bool tClient::dispatch(const nF::tHeader& header, nF::tBytes body)
+{
+    const std::lock_guard lock(lock_);
+    const auto found = pending_.find(header.tag);
+    if (found == pending_.end())
+        return true; // its caller has given up
+    tPending& pending = *found->second;
+    if (pending.kind != header.kind)
+        return false;
+    // Without room for its copy only this call fails.
+    pending.failure = nQBVOS::catchMemoryFull([&] { return pending.body.assign(body.begin(), body.end()), 0; },
+                                              [] { return nQBVOS::kStatusMemoryFull; });
+    pending.done = true;
+    pending.ready.notify_one();
+    pending_.erase(found);
+    return true;
+}
+
+void tClient::fail(int32_t code)
+{
+    const std::lock_guard lock(lock_);
+    if (broken_ == 0)
+        broken_ = code;
+    for (auto& [tag, pending] : pending_) {
+        pending->failure = broken_;
+        pending->done = true;
+        pending->ready.notify_one();
+    }
+    pending_.clear();
+    if (!reading_)
+        closeSoon();
+}
+
+void tClient::closeSoon()
+{
+    // Only the connection's thread closes the socket, since it may be writing; no caller reads any more.
+    try {
+        asio::post(io_, [this] {
+            writeTimer_.cancel();
+            const std::lock_guard lock(writeLock_);
+            tError ignored;
+            socket_.close(ignored);
+        });
+    } catch (...) {
+        // Without memory for that the socket stays open until the client goes; every call fails all the same.
+    }
+}
+
+uint32_t tClient::openSocket(std::string_view listenerName, uint32_t* connectionWord, uint32_t, int32_t* status)
+{
+    int32_t code = *status;
+    const nF::tOpenReply reply = nQBVOS::guarded(code, [&] {
+        const auto body = exchange(
+            nF::tKind::kOpenSocket, [&](uint32_t tag) { return nF::frame(tag, nF::tOpenRequest{listenerName}); }, code);
+        return nF::readOpenReply(body, code);
+    });
+    nQBVOS::setError(code, reply.code);
+    if (!nQBVOS::isError(code) && reply.handle == 0)
+        nQBVOS::setError(code, nQBVOS::kStatusRPCTransportFailure);
+    if (connectionWord && !nQBVOS::isError(code))
+        *connectionWord = reply.connectionWord;
+    *status = code;
+    return nQBVOS::isError(code) ? 0 : reply.handle;
+}
+
+void tClient::call(uint32_t socket, const void* request, uint32_t requestLength, void* reply, uint32_t replyCapacity,
+                   uint32_t* replyLength, uint32_t command, uint32_t extraWord, void* statusBuffer,
+                   uint32_t statusBufferSize, int32_t* status)
+{
+    if (nQBVOS::isError(*status))
+        return;
+    if ((!request && requestLength) || (!reply && replyCapacity) || (!statusBuffer && statusBufferSize)) {
+        *status = nQBVOS::kStatusInvalidArgument;
+        return;
+    }
+    const nF::tBytes statusBytes(static_cast<const uint8_t*>(statusBuffer), statusBufferSize);
+    nF::tCallRequest sent{socket,
+                          command,
+                          extraWord,
+                          *status,
+                          replyCapacity,
+                          replyLength ? *replyLength : 0,
+                          statusBufferSize,
+                          nF::tBytes(static_cast<const uint8_t*>(request), requestLength),
+                          nF::withoutTrailingZeros(statusBytes)};
+    const uint64_t largest = std::max(uint64_t{requestLength}, uint64_t{replyCapacity}) + statusBufferSize;
+    if (largest + nF::kCallOverheadBytes > kMaxFrameBytes) {
+        *status = nQBVOS::kStatusRPCFrameTooLarge;
+        return;
+    }
+    int32_t code = 0;
+    const std::vector<uint8_t> body = nQBVOS::guarded(code, [&] {
+        return exchange(
+            nF::tKind::kCall, [&](uint32_t tag) { return nF::frame(tag, sent); }, code);
+    });
+    const nF::tCallReply answer = nF::readCallReply(body, replyCapacity, statusBufferSize, code);
+    if (nQBVOS::isError(code)) {
+        *status = code;
+        return;
+    }
+    if (answer.served) {
+        if (!answer.reply.empty())
+            std::memcpy(reply, answer.reply.data(), answer.reply.size());
+        if (replyLength)
+            *replyLength = answer.replyLength;
+        // The status buffer travels without its trailing zeros.
+        if (statusBufferSize > 0) {
+            auto* statusOut = static_cast<uint8_t*>(statusBuffer);
+            std::ranges::copy(answer.status, statusOut);
+            std::fill(statusOut + answer.status.size(), statusOut + statusBufferSize, uint8_t{0});
+        }
+    }
+    *status = answer.code;
+}
+
+void tClient::closeSocket(uint32_t socket, int32_t* status)
+{
+    int32_t code = *status;
+    const nF::tCloseReply reply = nQBVOS::guarded(code, [&] {
+        const auto body = exchange(
+            nF::tKind::kCloseSocket, [&](uint32_t tag) { return nF::frame(tag, nF::tCloseRequest{socket}); }, code);
+        return nF::readCloseReply(body, code);
+    });
+    nQBVOS::setError(code, reply.code);
+    *status = code;
+}
+
+nF::tVersionReply tClient::askVersion(std::string_view className, int32_t& status)
+{
+    nF::tVersionReply reply = nQBVOS::guarded(status, [&] {
+        const auto body = exchange(
+            nF::tKind::kVersion, [&](uint32_t tag) { return nF::frame(tag, nF::tVersionRequest{className}); }, status);
+        return nF::readVersionReply(body, status);
+    });
+    nQBVOS::setError(status, reply.code);
+    return reply;
+}
+
+std::unique_ptr<tClient> connectedClient(std::string_view host, int32_t& status)
+{
+    auto client = nQBVOS::guarded(status, [] { return std::make_unique<tClient>(); });
+    nQBVOS::guarded(status, [&] { client->connect(host, status); });
+    if (nQBVOS::isError(status))
+        client.reset();
+    return client;
+}
+
+} // namespace
+
+iRPCClient* tRPCClientFactory::createRPCClient(std::string_view host, int32_t* status, uint32_t)
+{
+    return connectedClient(host, *status).release();
+}
+
+void tRPCClientFactory::destroyRPCClient(iRPCClient*& client, int32_t*)
+{
+    delete client;
+    client = nullptr;
+}
+
+void tNetworkVersionTester::compareVersion(std::string_view versionClassName, std::string_view host,
+                                           const nQBVOS::tRZVersion& current,
+                                           const nQBVOS::tRZVersion& oldestCompatible, uint32_t& negotiated,
+                                           int32_t* status)
+{
+    int32_t& code = *status;
+    const std::unique_ptr<tClient> client = connectedClient(host, code);
+    if (nQBVOS::isError(code))
+        return;
+    const nF::tVersionReply range = client->askVersion(versionClassName, code);
+    if (nQBVOS::isError(code))
+        return;
+    const nQBVOS::tRZVersion hostCurrent(range.current);
+    nQBVOS::setError(code, nQBVOS::tRZVersion::check(current, oldestCompatible, hostCurrent,
+                                                     nQBVOS::tRZVersion(range.oldestCompatible)));
+    if (!nQBVOS::isError(code))
+        negotiated = std::min(current, hostCurrent).packed();
+}
+
+} // namespace nQBYBRPCServer100

@@ -1,0 +1,155 @@
+// The redirect supervisors' shared session, commit, release and route-group modifiers.
+
+#include "source/zuna-interop/redirect/tZunaRedirectPrimitiveSupervisorBase.h"
+
+#include "platform/runtime/iRuntimeFacade2.h"
+#include "source/zuna-interop/redirect/helpers.h"
+#include "source/zuna-interop/redirect/tZunaSocketFactory.h"
+#include "source/zuna-interop/redirect/zunaLib.h"
+
+#include <string>
+
+namespace nQBSKW230 {
+namespace {
+
+/// "qbskw_" and a GUID's text, with room to spare.
+constexpr size_t kGroupTextRoom = 45;
+constexpr std::string_view kGroupPrefix = "qbskw_";
+
+} // namespace
+
+void answerSupervisorKind(nQBTEV100::tDelegatingControlParameterBlock* reply, tStatus2& status)
+{
+    if (reply && !status.isError())
+        reply->writeU8(kRedirectSupervisorKind, status.code());
+}
+
+bool programWithRollback(const tZunaLib& api, uint64_t session, const std::vector<uint32_t>& tickets, tCStatus& record)
+{
+    for (size_t programmed = 0; programmed < tickets.size(); ++programmed) {
+        api.programRoute(session, tickets[programmed], coordinatorStatus(record));
+        if (!isError(record.code))
+            continue;
+        tCoordinatorStatus rollback;
+        for (size_t earlier = programmed; earlier-- > 0;)
+            api.unprogramRoute(session, tickets[earlier], rollback.forCoordinator());
+        return false;
+    }
+    return true;
+}
+
+void destroyTicketQuietly(const tZunaLib& api, uint64_t session, uint32_t ticket)
+{
+    if (ticket == 0)
+        return;
+    tCoordinatorStatus dropped;
+    api.destroyRoute(session, ticket, dropped.forCoordinator());
+}
+
+uint64_t runtimeKeyOf(const tObject* runtime)
+{
+    return reinterpret_cast<uintptr_t>(runtime);
+}
+
+tRouteAttributesHolder::~tRouteAttributesHolder()
+{
+    if (created_)
+        api_->RouteAttributes_destroy(handle_);
+}
+
+qbzunaapi_tRouteAttributes tRouteAttributesHolder::get(tStatus2& status)
+{
+    if (created_ || status.isError())
+        return handle_;
+    tCoordinatorStatus record;
+    handle_ = api_->RouteAttributes_new(record.forCoordinator());
+    created_ = !isError(record.code);
+    mergeCoordinatorStatus(record, status);
+    return handle_;
+}
+
+tZunaRedirectPrimitiveSupervisorBase::~tZunaRedirectPrimitiveSupervisorBase()
+{
+    if (hasSession())
+        tZunaSocketFactory::release(runtimeKeyOf(runtime_));
+}
+
+void tZunaRedirectPrimitiveSupervisorBase::attachToRuntime(tObject* runtime, tStatus2& status)
+{
+    if (status.isError())
+        return;
+    runtime_ = runtime;
+    tZunaSocketFactory::acquire(runtimeKeyOf(runtime), session_, api_, status);
+}
+
+void tZunaRedirectPrimitiveSupervisorBase::initialize(const nQBTEV100::iPrimitiveSettings* settings, tObject* runtime,
+                                                      tStatus2& status)
+{
+    if (status.isError())
+        return;
+    attachToRuntime(runtime, status);
+    setSettings(settings, status);
+}
+
+void tZunaRedirectPrimitiveSupervisorBase::release(tStatus2& status)
+{
+    if (hasSession()) {
+        for (size_t index = tickets_.size(); index-- > 0;) {
+            tCoordinatorStatus record;
+            api_->destroyRoute(session_, tickets_[index], record.forCoordinator());
+            mergeCoordinatorStatus(record, status);
+        }
+    }
+    tickets_.clear();
+    state_ = kRedirectIdle;
+}
+
+void tZunaRedirectPrimitiveSupervisorBase::control(uint32_t opcode, nQBTEV100::tDelegatingControlParameterBlock*,
+                                                   nQBTEV100::tDelegatingControlParameterBlock* reply, tStatus2& status)
+{
+    if (status.isError())
+        return;
+    if (opcode == nQBTEV100::kControlCommit && state_ == kRedirectReserved)
+        commit(status);
+    else if (opcode == kControlSupervisorKind)
+        answerSupervisorKind(reply, status);
+}
+
+void tZunaRedirectPrimitiveSupervisorBase::commit(tStatus2& status)
+{
+    tCoordinatorStatus record;
+    if (tickets_.empty() || (hasSession() && programWithRollback(*api_, session_, tickets_, record)))
+        state_ = kRedirectProgrammed;
+    mergeCoordinatorStatus(record, status);
+}
+
+void tZunaRedirectPrimitiveSupervisorBase::setRouteGroupModifiers(tRouteAttributesHolder& holder, tStatus2& status)
+{
+    if (status.isError())
+        return;
+    std::string group;
+    std::string runtimeText;
+    guarded(status, [&] { group.reserve(kGroupTextRoom); });
+    if (status.isError())
+        return;
+    const auto* facade = classCast<nQBTEV120::iRuntimeFacade2>(runtime_);
+    if (!facade) {
+        setError(status, kStatusSoftwareFault);
+        return;
+    }
+    const tGUID runtimeGUID = facade->getRuntimeGUID(status);
+    guarded(status, [&] {
+        runtimeText = runtimeGUID.toString();
+        group.append(kGroupPrefix).append(runtimeText);
+    });
+    const qbzunaapi_tRouteAttributes attributes = holder.get(status);
+    if (status.isError())
+        return;
+    const qbzunaapi_tRouteModifiers modifiers = api_->RouteAttributes_getOptionalModifiers(attributes);
+    tCoordinatorStatus dropped;
+    api_->RouteModifiers_setStringModifier(modifiers, "qbzuna_routeGroupID", group.c_str(), dropped.forCoordinator());
+    api_->RouteModifiers_setStringModifier(modifiers, "qbskw_runtime_guid", runtimeText.c_str(),
+                                           dropped.forCoordinator());
+}
+
+} // namespace nQBSKW230

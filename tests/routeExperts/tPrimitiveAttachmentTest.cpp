@@ -1,0 +1,52 @@
+// The binding that the three specifiers share: what the environment says between binding and the first commit.
+
+#include "source/routeExperts/tPrimitiveAttachment.h"
+
+#include "source/routeExperts/tRoutePrimitiveSettings.h"
+#include "tests/routeExperts/recordingManager.h"
+#include "tests/support/matchers.h"
+
+#include <gmock/gmock.h>
+
+namespace nQBSKW220 {
+namespace {
+
+using nTest::IsOk;
+
+TEST(PrimitiveAttachment, namesTheFamilyItWasBoundWithUntilACommitNamesAnother)
+{
+    for (const uint32_t family : {kRedirectSupervisorFamily, kLocalSupervisorFamily}) {
+        nTest::tRecordingManager manager;
+        tRoutePrimitiveSettings settings;
+        tPrimitiveAttachment attachment;
+        tStatus2 status;
+        attachment.bind(manager, 0, settings, family, status);
+        ASSERT_THAT(status, IsOk());
+        EXPECT_EQ(attachment.environment().first, family);
+        EXPECT_EQ(attachment.environment().kind, nQBTEV100::kEnvironmentLocal);
+        EXPECT_EQ(attachment.environment().getHostname(), "") << "a local manager is not asked for a host";
+
+        attachment.commit(settings, "nTest::tSupervisor", family == kLocalSupervisorFamily, status);
+        ASSERT_THAT(status, IsOk());
+        ASSERT_TRUE(manager.last);
+        EXPECT_NE(manager.last->environment.first, family) << "the commit names the family it chose";
+    }
+}
+
+TEST(PrimitiveAttachment, aRemoteManagersHostTravelsInTheEnvironment)
+{
+    nTest::tRecordingManager manager;
+    manager.remote = 1;
+    manager.host = u"lab-host";
+    tRoutePrimitiveSettings settings;
+    tPrimitiveAttachment attachment;
+    tStatus2 status;
+    attachment.bind(manager, 1, settings, kLocalSupervisorFamily, status);
+    ASSERT_THAT(status, IsOk());
+    EXPECT_EQ(attachment.environment().kind, nQBTEV100::kEnvironmentRemote);
+    EXPECT_EQ(attachment.environment().getHostname(), "lab-host");
+    EXPECT_EQ(attachment.hostName(), "lab-host");
+}
+
+} // namespace
+} // namespace nQBSKW220

@@ -1,0 +1,186 @@
+// The host connections that facades and registrations share, and the host's entries that serve this library: who
+// holds a connection open, when it closes, and what a second or failed start leaves registered.
+
+#include "source/skwFacade/network/hostConnections.h"
+
+#include "platform/vos/faults.h"
+#include "simulator/machine/sampleDevices.h"
+#include "source/common/tProcessWide.h"
+#include "source/skwFacade/network/networkProtocol.h"
+#include "source/skwFacade/network/tNetworkSKWFacade.h"
+#include "source/skwFacade/network/tNetworkSocket.h"
+#include "source/skwFacade/tSKWFacade.h"
+#include "tests/skwFacade/network/servedHere.h"
+#include "tests/support/allocation.h"
+#include "tests/support/matchers.h"
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+namespace nQBSKW230 {
+namespace {
+
+using nTest::HasCode;
+using nTest::IsOk;
+
+const tGUID kDigitizer = nQBSIM::kDigitizerId;
+
+class HostConnections : public testing::Test
+{
+protected:
+    HostConnections() { EXPECT_EQ(qbsim_installSampleMachine(), 0); }
+
+    bool isConnected(const std::string& host) { return processWide<tHostConnections>().isConnected(host); }
+
+    std::unique_ptr<tNetworkSKWFacade> facadeFor(const std::string& host)
+    {
+        tStatus2 status;
+        auto made = std::make_unique<tNetworkSKWFacade>(host, status);
+        EXPECT_THAT(status, IsOk());
+        return made;
+    }
+
+    nTest::tServedHere served;
+};
+
+TEST_F(HostConnections, facadesOfOneHostShareOneConnectionThatTheLastOneCloses)
+{
+    auto first = facadeFor(served.host);
+    auto second = facadeFor(served.host);
+    EXPECT_TRUE(isConnected(served.host));
+    first.reset();
+    EXPECT_TRUE(isConnected(served.host));
+    tStatus2 status;
+    EXPECT_EQ(second->getDeviceAttribute5(kDigitizer, status), 0u);
+    EXPECT_THAT(status, IsOk());
+    second.reset();
+    EXPECT_FALSE(isConnected(served.host));
+}
+
+TEST_F(HostConnections, aRegistrationHoldsTheConnectionAndOneUnregistrationTooManyFreesNothingInUse)
+{
+    tStatus2 status;
+    tRemoteHostRegistrar::registerRemoteHost(served.host, status);
+    facadeFor(served.host).reset();
+    EXPECT_TRUE(isConnected(served.host)) << "the registration holds it";
+    tRemoteHostRegistrar::unregisterRemoteHost(served.host, status);
+    EXPECT_FALSE(isConnected(served.host));
+
+    auto facade = facadeFor(served.host);
+    tRemoteHostRegistrar::unregisterRemoteHost(served.host, status);
+    tRemoteHostRegistrar::unregisterRemoteHost("nowhere:1", status);
+    EXPECT_THAT(status, IsOk());
+    EXPECT_TRUE(isConnected(served.host)) << "a facade still uses it";
+    EXPECT_EQ(facade->getDeviceAttribute6(kDigitizer, status), 0u);
+    EXPECT_THAT(status, IsOk());
+}
+
+TEST_F(HostConnections, hostNamesThatDifferInLetterCaseAreTwoHosts)
+{
+    const std::string upper = "LOCALHOST:" + std::to_string(nQBYBRPCServer100::tRPCServer::port());
+    const std::string lower = "localhost:" + std::to_string(nQBYBRPCServer100::tRPCServer::port());
+    auto a = facadeFor(upper);
+    auto b = facadeFor(lower);
+    a.reset();
+    EXPECT_FALSE(isConnected(upper));
+    EXPECT_TRUE(isConnected(lower));
+}
+
+TEST_F(HostConnections, aHostThatCannotBeReachedGivesNoFacadeAndHoldsNothing)
+{
+    tStatus2 status;
+    EXPECT_EQ(getRemotableFacade(1, nTest::kNobodyListens, status), nullptr);
+    EXPECT_TRUE(status.isError());
+    EXPECT_NE(status.code(), kStatusNotSupported);
+    EXPECT_NE(status.code(), kStatusReplyTooSmall);
+    EXPECT_FALSE(isConnected(nTest::kNobodyListens));
+
+    tStatus2 registering;
+    tRemoteHostRegistrar::registerRemoteHost(nTest::kNobodyListens, registering);
+    EXPECT_TRUE(registering.isError());
+    EXPECT_FALSE(isConnected(nTest::kNobodyListens));
+}
+
+TEST_F(HostConnections, aTableWhoseMutexCouldNotBeOpenedSaysSo)
+{
+    nQBVOS::platformCalls().start();
+    nQBVOS::platformCalls().fail("syncOpen", kStatusMemoryFull);
+    tHostConnections broken;
+    nQBVOS::platformCalls().start();
+    tStatus2 status;
+    EXPECT_EQ(broken.acquire(served.host, status), nullptr);
+    EXPECT_THAT(status, HasCode(kStatusMemoryFull));
+    tStatus2 registering;
+    broken.registerHost(served.host, registering);
+    EXPECT_THAT(registering, HasCode(kStatusMemoryFull));
+    broken.release(served.host);
+}
+
+TEST_F(HostConnections, sixteenThreadsOnOneConnectionEachGetTheirOwnAnswers)
+{
+    // Each thread asks for the attributes of a device of its own, which differ from every other device's.
+    std::vector<tGUID> devices;
+    for (uint32_t thread = 0; thread < 16; ++thread) {
+        nQBSIM::tKernelDevice device;
+        ASSERT_TRUE(nQBSIM::kernelService().findDevice(kDigitizer.value(), device));
+        device.id = tPlainGUID{0x16160000 + thread, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 1}};
+        device.attributes = {thread, 0, 0, 0, 1000 + thread, 2000 + thread};
+        ASSERT_EQ(nQBSIM::kernelService().addDevice(device), 0);
+        devices.push_back(device.id);
+    }
+    auto shared = facadeFor(served.host);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (uint32_t thread = 0; thread < 16; ++thread) {
+        threads.emplace_back([&, thread] {
+            for (int round = 0; round < 20; ++round) {
+                tStatus2 status;
+                const bool right = shared->getDeviceAttribute1(devices[thread], status) == thread &&
+                                   shared->getDeviceAttribute5(devices[thread], status) == 1000 + thread &&
+                                   shared->getDeviceAttribute6(devices[thread], status) == 2000 + thread;
+                if (!right || status.isError())
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(NetworkService, registersOnceAndLeavesTheFirstListenerToASecondStart)
+{
+    EXPECT_EQ(qbskwInitialize(), 0);
+    EXPECT_EQ(qbskwInitialize(), 0) << "a second start keeps the first listener";
+    int32_t status = 0;
+    nQBYBRPCServer100::tRPCServer::unregisterSocketListener(kSocketListenerName, &status);
+    EXPECT_EQ(status, 0) << "one listener was registered";
+    qbskwCleanup();
+    qbskwCleanup();
+}
+
+TEST(NetworkService, aFailedStartLeavesNothingOfItsOwnAndNoOtherListenerUnregistered)
+{
+    // Someone else's listener under the name: the start fails and must leave it.
+    nQBSKW230::tNetworkSocketListener other;
+    int32_t status = 0;
+    nQBYBRPCServer100::tRPCServer::registerSocketListener(&other, kSocketListenerName, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(qbskwInitialize(), kStatusRPCListenerExists);
+    qbskwCleanup();
+    nQBYBRPCServer100::tRPCServer::unregisterSocketListener(kSocketListenerName, &status);
+    EXPECT_EQ(status, 0) << "the other listener was still registered";
+
+    nTest::failEachAllocation([] {
+        const int32_t code = qbskwInitialize();
+        if (code != 0) {
+            EXPECT_EQ(code, kStatusMemoryFull) << "a listener that cannot be made is a failure";
+        }
+        qbskwCleanup();
+        return code;
+    });
+}
+
+} // namespace
+} // namespace nQBSKW230

@@ -1,0 +1,261 @@
+// The wired-OR redirect supervisor against the simulated coordinator: a route for every source and destination, the
+// wired-OR's attributes, members of kind 2, and every rollback.
+
+#include "source/zuna-interop/redirect/tZunaRedirectWiredOrPrimitiveSupervisor.h"
+
+#include "tests/zuna-interop/redirect/redirectSupervisors.h"
+
+#include <gmock/gmock.h>
+
+namespace nQBSKW230 {
+namespace {
+
+using nQBSIM::coordinatorCalls;
+using nQBSIM::heldRoutes;
+using nQBSKW220::tWiredOrMember;
+using nTest::HasCode;
+using nTest::IsOk;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+const tGUID kDigitizer = nQBSIM::kDigitizerId;
+const tGUID kGenerator = nQBSIM::kGeneratorId;
+
+std::vector<std::string> callsNamed(std::string_view name)
+{
+    std::vector<std::string> found;
+    for (const std::string& call : coordinatorCalls().calls()) {
+        if (call.starts_with(name))
+            found.push_back(call);
+    }
+    return found;
+}
+
+class WiredOrRedirect : public testing::Test
+{
+protected:
+    WiredOrRedirect()
+    {
+        nTest::installRedirectMachine();
+        for (const char* source : {"StartTrigger", "SampleClock", "Line2"}) {
+            for (const char* destination : {"Line0", "Line1", "Line3"}) {
+                EXPECT_EQ(nQBSIM::addCoordinatorLink({std::string("/Digitizer/") + source,
+                                                      std::string("/Generator/") + destination, "", true}),
+                          0);
+            }
+        }
+        setMembers({{"StartTrigger", 0}, {"SampleClock", 0}}, {{"Line0", 0}, {"Line1", 0}, {"Line3", 0}});
+    }
+
+    ~WiredOrRedirect() override
+    {
+        supervisor.destroy();
+        nTest::expectCoordinatorHoldsNothing("at the end");
+    }
+
+    using tMembers = std::vector<std::pair<const char*, uint32_t>>;
+
+    void setMembers(const tMembers& sources, const tMembers& destinations)
+    {
+        tStatus2 status;
+        settings.clearSources(status);
+        settings.clearDestinations(status);
+        for (const auto& [name, kind] : sources)
+            settings.addSource(tWiredOrMember{kDigitizer, name, kind}, status);
+        for (const auto& [name, kind] : destinations)
+            settings.addDestination(tWiredOrMember{kGenerator, name, kind}, status);
+        ASSERT_THAT(status, IsOk());
+    }
+
+    tStatus2 initialize()
+    {
+        tStatus2 status;
+        supervisor->initialize(&settings, &runtime, status);
+        return status;
+    }
+    tStatus2 reserve()
+    {
+        tStatus2 status;
+        supervisor->reserve(status);
+        return status;
+    }
+    tStatus2 control(uint32_t opcode)
+    {
+        tStatus2 status;
+        supervisor->control(opcode, nullptr, nullptr, status);
+        return status;
+    }
+    tStatus2 release()
+    {
+        tStatus2 status;
+        supervisor->release(status);
+        return status;
+    }
+
+    nQBSKW220::tWiredOrPrimitiveSettings settings;
+    nTest::tFakeRuntime runtime;
+    nTest::tMadeSupervisor<tZunaRedirectWiredOrPrimitiveSupervisor> supervisor;
+};
+
+TEST_F(WiredOrRedirect, routesEverySourceToEveryDestinationAsOneGroup)
+{
+    ASSERT_THAT(initialize(), IsOk());
+    ASSERT_THAT(reserve(), IsOk());
+    EXPECT_EQ(supervisor->state(), kRedirectReserved);
+    EXPECT_THAT(callsNamed("calculateRoute"), ElementsAre("calculateRoute /Digitizer/StartTrigger /Generator/Line0",
+                                                          "calculateRoute /Digitizer/StartTrigger /Generator/Line1",
+                                                          "calculateRoute /Digitizer/StartTrigger /Generator/Line3",
+                                                          "calculateRoute /Digitizer/SampleClock /Generator/Line0",
+                                                          "calculateRoute /Digitizer/SampleClock /Generator/Line1",
+                                                          "calculateRoute /Digitizer/SampleClock /Generator/Line3"));
+    EXPECT_EQ(callsNamed("RouteAttributes_new").size(), 6u);
+    EXPECT_EQ(callsNamed("RouteModifiers_setStringModifier wiredOrType SKWCompatibleWiredOr").size(), 6u);
+    EXPECT_EQ(callsNamed("RouteModifiers_setStringModifier wiredOrGroupName SKWWiredOrRoutes").size(), 6u);
+    EXPECT_EQ(callsNamed("RouteAttributes_setForceMultiDeviceRoute true").size(), 6u);
+    EXPECT_THAT(callsNamed("RouteAttributes_setOwnerName"), IsEmpty());
+    EXPECT_THAT(callsNamed("RouteConstraints_setBoolConstraint"), IsEmpty());
+
+    // The two sources share each destination: the group's routes may drive it together.
+    const std::vector<nQBSIM::tHeldRoute> held = heldRoutes();
+    ASSERT_EQ(held.size(), 6u);
+    std::vector<uint32_t> tickets;
+    for (const nQBSIM::tHeldRoute& route : held) {
+        EXPECT_EQ(route.state, "reserved");
+        EXPECT_EQ(route.wiredOrGroup, "SKWWiredOrRoutes");
+        tickets.push_back(route.ticket);
+    }
+    EXPECT_EQ(supervisor->tickets(), tickets);
+
+    ASSERT_THAT(control(nQBTEV100::kControlCommit), IsOk());
+    EXPECT_EQ(supervisor->state(), kRedirectProgrammed);
+    EXPECT_EQ(nQBSIM::connectedRoutes().size(), 6u);
+    coordinatorCalls().start();
+    ASSERT_THAT(control(nQBTEV100::kControlUncommit), IsOk());
+    EXPECT_THAT(coordinatorCalls().calls(), IsEmpty());
+    ASSERT_THAT(release(), IsOk());
+    EXPECT_THAT(callsNamed("unprogramRoute"), IsEmpty());
+    EXPECT_EQ(callsNamed("destroyRoute").size(), 6u);
+    EXPECT_EQ(callsNamed("destroyRoute").front(), "destroyRoute " + std::to_string(tickets.back()));
+    EXPECT_EQ(supervisor->state(), kRedirectIdle);
+}
+
+TEST_F(WiredOrRedirect, sendsTheOwnerAndInvertsMembersOfKindTwo)
+{
+    tStatus2 status;
+    settings.setDescriptive(1, u"Sync", status);
+    setMembers({{"Line2", 2}}, {{"Line0", 0}, {"Line1", 2}});
+    ASSERT_THAT(initialize(), IsOk());
+    ASSERT_THAT(reserve(), IsOk());
+    EXPECT_EQ(callsNamed("RouteAttributes_setOwnerName Sync").size(), 2u);
+    EXPECT_EQ(callsNamed("RouteAttributes_getSourceConstraints").size(), 2u);
+    EXPECT_EQ(callsNamed("RouteAttributes_getDestinationConstraints").size(), 1u);
+    EXPECT_EQ(callsNamed("RouteConstraints_setBoolConstraint inversionNeeded true").size(), 3u);
+    for (const nQBSIM::tHeldRoute& route : heldRoutes()) {
+        EXPECT_TRUE(route.inverted);
+        EXPECT_EQ(route.owner, "Sync");
+    }
+    ASSERT_THAT(release(), IsOk());
+}
+
+TEST_F(WiredOrRedirect, reservesNothingWithoutSourcesOrDestinations)
+{
+    for (const auto& [sources, destinations] :
+         std::vector<std::pair<tMembers, tMembers>>{{{}, {{"Line0", 0}}}, {{{"StartTrigger", 0}}, {}}}) {
+        setMembers(sources, destinations);
+        nTest::tMadeSupervisor<tZunaRedirectWiredOrPrimitiveSupervisor> empty;
+        tStatus2 status;
+        empty->initialize(&settings, &runtime, status);
+        coordinatorCalls().start();
+        empty->reserve(status);
+        EXPECT_EQ(empty->state(), kRedirectReserved);
+        empty->control(nQBTEV100::kControlCommit, nullptr, nullptr, status);
+        EXPECT_EQ(empty->state(), kRedirectProgrammed);
+        EXPECT_THAT(status, IsOk());
+        EXPECT_THAT(coordinatorCalls().calls(), IsEmpty());
+        empty->release(status);
+    }
+}
+
+TEST_F(WiredOrRedirect, destroysTheRoutesMadeWhenAMemberOfAnotherKindStopsIt)
+{
+    setMembers({{"StartTrigger", 0}, {"SampleClock", 0}}, {{"Line0", 0}, {"Line1", 1}});
+    ASSERT_THAT(initialize(), IsOk());
+    EXPECT_THAT(reserve(), HasCode(kStatusInvalidArgument));
+    EXPECT_EQ(supervisor->state(), kRedirectIdle);
+    EXPECT_EQ(callsNamed("calculateRoute").size(), 1u);
+    EXPECT_EQ(callsNamed("destroyRoute").size(), 1u);
+    EXPECT_THAT(heldRoutes(), IsEmpty());
+    EXPECT_THAT(supervisor->tickets(), IsEmpty());
+}
+
+TEST_F(WiredOrRedirect, destroysTheFailingRouteFirstAndThenTheOthersLastFirst)
+{
+    ASSERT_THAT(initialize(), IsOk());
+    coordinatorCalls().fail("reserveRoute", -8, 3);
+    EXPECT_THAT(reserve(), HasCode(-8));
+    const std::vector<std::string> destroyed = callsNamed("destroyRoute");
+    ASSERT_EQ(destroyed.size(), 4u);
+    // Tickets are handed out in order: the fourth route's is the largest.
+    std::vector<uint32_t> tickets;
+    for (const std::string& call : destroyed)
+        tickets.push_back(static_cast<uint32_t>(std::stoul(call.substr(call.find(' ') + 1))));
+    EXPECT_TRUE(std::is_sorted(tickets.rbegin(), tickets.rend()));
+    EXPECT_EQ(supervisor->state(), kRedirectIdle);
+    EXPECT_THAT(heldRoutes(), IsEmpty());
+}
+
+TEST_F(WiredOrRedirect, doesNothingOnASecondReserveWhileItHoldsItsRoutes)
+{
+    ASSERT_THAT(initialize(), IsOk());
+    ASSERT_THAT(reserve(), IsOk());
+    coordinatorCalls().start();
+    ASSERT_THAT(reserve(), IsOk());
+    EXPECT_THAT(coordinatorCalls().calls(), IsEmpty());
+    EXPECT_EQ(supervisor->tickets().size(), 6u);
+    ASSERT_THAT(release(), IsOk());
+}
+
+TEST_F(WiredOrRedirect, refusesOtherSettings)
+{
+    nQBSKW220::tRoutePrimitiveSettings route;
+    tStatus2 status;
+    supervisor->initialize(&route, &runtime, status);
+    EXPECT_THAT(status, HasCode(kStatusWrongClass));
+}
+
+TEST_F(WiredOrRedirect, survivesEachCoordinatorCallOfItsLifeFailing)
+{
+    setMembers({{"StartTrigger", 0}, {"Line2", 2}}, {{"Line0", 0}, {"Line1", 2}});
+    tStatus2 status;
+    settings.setDescriptive(1, u"Sync", status);
+    nTest::expectSurvivesEachCallFailing(
+        [&] {
+            nTest::tFirstError seen;
+            nTest::tMadeSupervisor<tZunaRedirectWiredOrPrimitiveSupervisor> life;
+            tStatus2 initialized;
+            life->initialize(&settings, &runtime, initialized);
+            seen.see(initialized);
+            if (!initialized.isError()) {
+                tStatus2 reserved;
+                life->reserve(reserved);
+                seen.see(reserved);
+                if (reserved.isError()) {
+                    EXPECT_FALSE(nTest::anyRouteIsHeld());
+                } else {
+                    tStatus2 committed;
+                    life->control(nQBTEV100::kControlCommit, nullptr, nullptr, committed);
+                    seen.see(committed);
+                }
+            }
+            tStatus2 released;
+            life->release(released);
+            seen.see(released);
+            return seen.code;
+        },
+        // The route-group modifiers are not reported.
+        {"RouteModifiers_setStringModifier qbzuna_routeGroupID",
+         "RouteModifiers_setStringModifier qbskw_runtime_guid"});
+}
+
+} // namespace
+} // namespace nQBSKW230
