@@ -61,20 +61,38 @@ public:
     }
 };
 
-/// One facade for the whole run, connected to this process's own server.
-tNetworkSKWFacade* facade()
+/// This process's own server with one facade connected to it, for the whole run. At exit the facade goes first, then
+/// the server stops, which waits for its connections' threads.
+struct tServedHere
 {
-    static tEchoListener listener;
-    static std::unique_ptr<tNetworkSKWFacade> made = [] {
+    tServedHere()
+    {
         int32_t code = 0;
         nQBYBRPCServer100::tRPCServer::start({.address = "", .port = 0}, &code);
         nQBYBRPCServer100::tRPCServer::registerSocketListener(&listener, kSocketListenerName, &code);
         tStatus2 status(code);
         auto connected = std::make_unique<tNetworkSKWFacade>(
             "127.0.0.1:" + std::to_string(nQBYBRPCServer100::tRPCServer::port()), status);
-        return status.isError() ? nullptr : std::move(connected);
-    }();
-    return made.get();
+        if (!status.isError())
+            facade = std::move(connected);
+    }
+    tServedHere(const tServedHere&) = delete;
+    ~tServedHere()
+    {
+        facade.reset();
+        int32_t ignored = 0;
+        nQBYBRPCServer100::tRPCServer::unregisterSocketListener(kSocketListenerName, &ignored);
+        nQBYBRPCServer100::tRPCServer::stop();
+    }
+
+    tEchoListener listener;
+    std::unique_ptr<tNetworkSKWFacade> facade;
+};
+
+tNetworkSKWFacade* facade()
+{
+    static tServedHere served;
+    return served.facade.get();
 }
 
 uint32_t wordAt(const uint8_t* data)
@@ -143,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         answer.length = wordAt(data + 5);
         answer.bytes.assign(data + 9, data + size);
         // A first word names the size, or the hop count, that the client offers next; larger ones only test how much
-        // memory there is and how fast it is cleared. The client's own limits are tested with the other words.
+        // memory there is and how fast it is cleared; the unit tests try the client's limits on it.
         if (answer.bytes.size() >= 4 && wordAt(answer.bytes.data()) > 4096) {
             const uint32_t kept = wordAt(answer.bytes.data()) % 4096;
             for (size_t i = 0; i < 4; ++i)

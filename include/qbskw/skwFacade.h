@@ -26,8 +26,18 @@ class tRoutingSession;
 } // namespace nQBSKW210
 
 namespace nQBSKW230 {
-/// A hop of a terminal path: a device and the index of its terminal.
-struct tDeviceIdRecord;
+/// A device and two words about it: a hop of a terminal path (its terminal index in `first`), a device removal (its
+/// acknowledgement cookie in `first`), or a terminal of a device (its vertex in `first`, its alias ordinal in
+/// `second`). `second` does not travel in a path or a removal.
+struct tDeviceIdRecord
+{
+    nQBLYX100::tGUID device;
+    uint32_t first = 0;
+    uint32_t second = 0;
+
+    friend bool operator==(const tDeviceIdRecord&, const tDeviceIdRecord&) = default;
+};
+
 /// A terminal of a device and the matching terminal of its partner device.
 struct tPartnerTerminalPair;
 } // namespace nQBSKW230

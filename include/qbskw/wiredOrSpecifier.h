@@ -49,8 +49,9 @@ public:
     /// Uncommits a committed primitive, dropping any failure.
     ~tWiredOrSpecifier();
 
-    /// Binds the specifier to the manager: it asks where the manager works and which primitive ID it gives. A
-    /// primitive committed through an earlier manager is uncommitted first.
+    /// Binds the specifier to the manager: it asks where the manager works, its host name and which primitive ID it
+    /// gives. The environment of every commit names that host, a local manager's too. A primitive committed through
+    /// an earlier manager is uncommitted first.
     void initialize(iPrimitiveSettingsManager& manager, nQBHASK100::tStatus2& status);
 
     /// The device of member names given without a device part.

@@ -38,6 +38,7 @@ struct tRequest
     bool inverted = false;
     bool oversampled = false;
     std::string wiredOrGroup;
+    std::string passthroughGroup;
 };
 
 /// The wired-OR type whose routes of one group may drive the same resources.
@@ -61,8 +62,31 @@ int32_t requestOf(const tState& coordinator, qbzunaapi_tRouteAttributes handle, 
                        settingOf(coordinator, attributes.sourceConstraints, "inversionNeeded") == "true" ||
                        settingOf(coordinator, attributes.destinationConstraints, "inversionNeeded") == "true";
     request.oversampled = settingOf(coordinator, attributes.requiredModifiers, "supportscVELOversampleClk") == "true";
+    request.passthroughGroup = settingOf(coordinator, attributes.destinationConstraints, "passthroughGroup");
     if (settingOf(coordinator, attributes.optionalModifiers, "wiredOrType") == kCompatibleWiredOr)
         request.wiredOrGroup = settingOf(coordinator, attributes.optionalModifiers, "wiredOrGroupName");
+    return 0;
+}
+
+/// Takes the route's resources, on the plug-in's devices too: all of them or none.
+int32_t reserve(tState& coordinator, tSession& session, tRoute& route)
+{
+    if (const int32_t code = takeResources(coordinator, route))
+        return code;
+    if (const int32_t code = reservePieces(coordinator, session, route)) {
+        giveResourcesBack(coordinator, route);
+        return code;
+    }
+    route.state = tRouteState::kReserved;
+    return 0;
+}
+
+/// Programs a reserved route.
+int32_t program(tState& coordinator, tSession& session, tRoute& route)
+{
+    if (const int32_t code = programPieces(coordinator, session, route))
+        return code;
+    programRoute(coordinator, route);
     return 0;
 }
 
@@ -70,11 +94,15 @@ int32_t requestOf(const tState& coordinator, qbzunaapi_tRouteAttributes handle, 
 int32_t connectImmediate(tState& coordinator, tSession& session, tRoute& route)
 {
     const auto key = std::make_pair(route.source, route.destination);
-    if (session.immediateRoutes.contains(key))
+    if (session.immediateRoutes.contains(key)) {
+        destroyPieces(coordinator, session, route);
         return 0;
-    if (const int32_t code = takeResources(coordinator, route))
+    }
+    int32_t code = reserve(coordinator, session, route);
+    if (code == 0 && (code = program(coordinator, session, route)) != 0)
+        dropRoute(coordinator, session, route);
+    if (code != 0)
         return code;
-    route.state = tRouteState::kProgrammed;
     session.immediateRoutes.emplace(key, route);
     return 0;
 }
@@ -83,15 +111,14 @@ int32_t connectImmediate(tState& coordinator, tSession& session, tRoute& route)
 qbzunaapi_tTicket keepRoute(tState& coordinator, tSession& session, tRoute& route, uint32_t targetState,
                             qbzunaapi_tStatus* status)
 {
-    if (targetState >= QBZUNAAPI_TARGET_RESERVED) {
-        if (const int32_t code = takeResources(coordinator, route)) {
-            report(status, code);
-            return 0;
-        }
-        route.state = tRouteState::kReserved;
+    int32_t code = targetState >= QBZUNAAPI_TARGET_RESERVED ? reserve(coordinator, session, route) : 0;
+    if (code == 0 && targetState == QBZUNAAPI_TARGET_PROGRAMMED && (code = program(coordinator, session, route)) != 0)
+        dropRoute(coordinator, session, route);
+    if (code != 0) {
+        destroyPieces(coordinator, session, route);
+        report(status, code);
+        return 0;
     }
-    if (targetState == QBZUNAAPI_TARGET_PROGRAMMED)
-        programRoute(coordinator, route);
     const qbzunaapi_tTicket ticket = coordinator.nextTicket++;
     session.routes.emplace(ticket, route);
     return ticket;
@@ -145,10 +172,7 @@ void qbzunaapi_destroySession(qbzunaapi_tSession handle)
     const auto found = coordinator.sessions.find(handle);
     if (found == coordinator.sessions.end())
         return;
-    for (auto& [ticket, route] : found->second.routes)
-        dropRoute(coordinator, route);
-    for (auto& [ends, route] : found->second.immediateRoutes)
-        dropRoute(coordinator, route);
+    forgetSession(coordinator, found->second);
     coordinator.sessions.erase(found);
 }
 
@@ -172,7 +196,12 @@ qbzunaapi_tTicket qbzunaapi_calculateRoute(qbzunaapi_tSession handle, const char
         code = resolveTerminal(coordinator, sourceURI, source);
     if (code == 0)
         code = resolveTerminal(coordinator, destinationURI, destination);
-    if (code == 0)
+    const bool onPlugin =
+        code == 0 && (isPluginDevice(coordinator, *source.device) || isPluginDevice(coordinator, *destination.device));
+    if (code == 0 && onPlugin)
+        code = calculatePluginRoute(coordinator, *session, source, destination, request.triggerBus, request.inverted,
+                                    request.oversampled, request.passthroughGroup, route);
+    else if (code == 0)
         code = findRoute(coordinator, source, destination, request.triggerBus, request.inverted, route);
     route.oversampled = request.oversampled;
     route.owner = request.attributes.owner;
@@ -182,6 +211,7 @@ qbzunaapi_tTicket qbzunaapi_calculateRoute(qbzunaapi_tSession handle, const char
     if (code == 0 && request.attributes.lifetime == QBZUNAAPI_LIFETIME_IMMEDIATE)
         code = connectImmediate(coordinator, *session, route);
     if (code != 0) {
+        destroyPieces(coordinator, *session, route);
         report(status, code);
         return 0;
     }
@@ -194,26 +224,20 @@ qbzunaapi_tTicket qbzunaapi_calculateRoute(qbzunaapi_tSession handle, const char
 void qbzunaapi_reserveRoute(qbzunaapi_tSession session, qbzunaapi_tTicket ticket, qbzunaapi_tStatus* status)
 {
     const nQBVOS::tPeerScope peer;
-    onRoute("reserveRoute", session, ticket, status, [](tState& coordinator, tSession&, tRouteAt route) {
-        if (route->second.state != tRouteState::kCalculated)
-            return 0;
-        const int32_t code = takeResources(coordinator, route->second);
-        if (code == 0)
-            route->second.state = tRouteState::kReserved;
-        return code;
+    onRoute("reserveRoute", session, ticket, status, [](tState& coordinator, tSession& owner, tRouteAt route) {
+        return route->second.state == tRouteState::kCalculated ? reserve(coordinator, owner, route->second) : 0;
     });
 }
 
 void qbzunaapi_programRoute(qbzunaapi_tSession session, qbzunaapi_tTicket ticket, qbzunaapi_tStatus* status)
 {
     const nQBVOS::tPeerScope peer;
-    onRoute("programRoute", session, ticket, status, [](tState& coordinator, tSession&, tRouteAt route) {
+    onRoute("programRoute", session, ticket, status, [](tState& coordinator, tSession& owner, tRouteAt route) {
         switch (route->second.state) {
         case tRouteState::kCalculated:
             return kCoordinatorWrongRouteState;
         case tRouteState::kReserved:
-            programRoute(coordinator, route->second);
-            return 0;
+            return program(coordinator, owner, route->second);
         case tRouteState::kProgrammed:
             return 0;
         }
@@ -224,9 +248,11 @@ void qbzunaapi_programRoute(qbzunaapi_tSession session, qbzunaapi_tTicket ticket
 void qbzunaapi_unprogramRoute(qbzunaapi_tSession session, qbzunaapi_tTicket ticket, qbzunaapi_tStatus* status)
 {
     const nQBVOS::tPeerScope peer;
-    onRoute("unprogramRoute", session, ticket, status, [](tState&, tSession&, tRouteAt route) {
-        if (route->second.state == tRouteState::kProgrammed)
+    onRoute("unprogramRoute", session, ticket, status, [](tState& coordinator, tSession& owner, tRouteAt route) {
+        if (route->second.state == tRouteState::kProgrammed) {
+            unprogramPieces(coordinator, owner, route->second);
             route->second.state = tRouteState::kReserved;
+        }
         return 0;
     });
 }
@@ -234,10 +260,10 @@ void qbzunaapi_unprogramRoute(qbzunaapi_tSession session, qbzunaapi_tTicket tick
 void qbzunaapi_unreserveRoute(qbzunaapi_tSession session, qbzunaapi_tTicket ticket, qbzunaapi_tStatus* status)
 {
     const nQBVOS::tPeerScope peer;
-    onRoute("unreserveRoute", session, ticket, status, [](tState& coordinator, tSession&, tRouteAt route) {
+    onRoute("unreserveRoute", session, ticket, status, [](tState& coordinator, tSession& owner, tRouteAt route) {
         if (route->second.state == tRouteState::kProgrammed)
             return kCoordinatorWrongRouteState;
-        dropRoute(coordinator, route->second);
+        dropRoute(coordinator, owner, route->second);
         return 0;
     });
 }
@@ -246,7 +272,7 @@ void qbzunaapi_destroyRoute(qbzunaapi_tSession session, qbzunaapi_tTicket ticket
 {
     const nQBVOS::tPeerScope peer;
     onRoute("destroyRoute", session, ticket, status, [](tState& coordinator, tSession& owner, tRouteAt route) {
-        dropRoute(coordinator, route->second);
+        forgetRoute(coordinator, owner, route->second);
         owner.routes.erase(route);
         return 0;
     });
@@ -275,7 +301,7 @@ void qbzunaapi_destroyImmediateRoute(qbzunaapi_tSession handle, const char* sour
         report(status, code);
         return;
     }
-    dropRoute(coordinator, route->second);
+    forgetRoute(coordinator, *session, route->second);
     session->immediateRoutes.erase(route);
 }
 

@@ -157,14 +157,17 @@ tSession* findSession(tState& state, qbzunaapi_tSession handle, qbzunaapi_tStatu
     return nullptr;
 }
 
-const tCoordinatorDevice* findDevice(const tState& state, std::string_view name)
+const tCoordinatorDevice* findDevice(tState& state, std::string_view name)
 {
     const auto found = std::ranges::find_if(
         state.devices, [&](const tCoordinatorDevice& device) { return sameName(device.name, name); });
-    return found == state.devices.end() ? nullptr : &*found;
+    if (found == state.devices.end())
+        return nullptr;
+    learnPluginTerminals(state, *found);
+    return &*found;
 }
 
-int32_t resolveTerminal(const tState& state, const char* uri, tResolved& resolved)
+int32_t resolveTerminal(tState& state, const char* uri, tResolved& resolved)
 {
     if (!uri)
         return kCoordinatorInvalidArgument;
@@ -232,11 +235,34 @@ void giveResourcesBack(tState& state, const tRoute& route)
     }
 }
 
-void dropRoute(tState& state, tRoute& route)
+void dropRoute(tState& state, tSession& session, tRoute& route)
 {
-    if (route.state != tRouteState::kCalculated)
+    if (route.state == tRouteState::kProgrammed)
+        unprogramPieces(state, session, route);
+    if (route.state != tRouteState::kCalculated) {
+        unreservePieces(state, session, route);
         giveResourcesBack(state, route);
+    }
     route.state = tRouteState::kCalculated;
+}
+
+void forgetRoute(tState& state, tSession& session, tRoute& route)
+{
+    dropRoute(state, session, route);
+    if (!route.pieces.empty())
+        destroyPieces(state, session, route);
+}
+
+void forgetSession(tState& state, tSession& session)
+{
+    for (auto& [ticket, route] : session.routes)
+        forgetRoute(state, session, route);
+    for (auto& [ends, route] : session.immediateRoutes)
+        forgetRoute(state, session, route);
+    session.routes.clear();
+    session.immediateRoutes.clear();
+    if (!session.plugins.empty())
+        closePluginSessions(state, session);
 }
 
 void programRoute(tState& state, tRoute& route)
@@ -260,8 +286,12 @@ void resetCoordinator()
 {
     tState& coordinator = state();
     {
+        const nQBVOS::tPeerScope peer;
         const std::lock_guard lock(coordinator.mutex);
+        for (auto& [handle, session] : coordinator.sessions)
+            forgetSession(coordinator, session);
         coordinator.devices.clear();
+        coordinator.pluginDevices.clear();
         coordinator.links.clear();
         coordinator.sessions.clear();
         coordinator.attributes.clear();
@@ -299,8 +329,12 @@ int32_t addCoordinatorLink(const tCoordinatorLink& link)
 
 void dropCoordinatorSessions()
 {
+    const nQBVOS::tPeerScope peer;
     tState& coordinator = state();
     const std::lock_guard lock(coordinator.mutex);
+    // A coordinator that restarts takes its plug-in sessions down with it.
+    for (auto& [handle, session] : coordinator.sessions)
+        forgetSession(coordinator, session);
     coordinator.sessions.clear();
     coordinator.holds.clear();
 }

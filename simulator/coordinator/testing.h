@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/vos/faults.h"
+#include "qbskw/routingPlugin.h"
 #include "simulator/export.h"
 
 #include <cstdint>
@@ -126,5 +127,44 @@ QBZUNAAPI_API std::vector<tHeldRoute> heldRoutes();
 
 /// The number of route-attributes objects made and not yet destroyed.
 QBZUNAAPI_API size_t liveRouteAttributes();
+
+/// The routing-algorithm plug-in functions that the coordinator calls, as whoever loads the plug-in hands them over.
+struct tRoutingPlugin
+{
+    decltype(&qbzuna_ra_qbskw2u_getAPIVersion) getAPIVersion = nullptr;
+    decltype(&qbzuna_ra_qbskw2u_createSessionWithDemotionFunc) createSessionWithDemotionFunc = nullptr;
+    decltype(&qbzuna_ra_qbskw2u_destroySession) destroySession = nullptr;
+    decltype(&qbzuna_ra_qbskw2u_calculateRoute) calculateRoute = nullptr;
+    decltype(&qbzuna_ra_qbskw2u_reserveRoute) reserveRoute = nullptr;
+    decltype(&qbzuna_ra_qbskw2u_programRoute) programRoute = nullptr;
+    decltype(&qbzuna_ra_qbskw2u_unprogramRoute) unprogramRoute = nullptr;
+    decltype(&qbzuna_ra_qbskw2u_unreserveRoute) unreserveRoute = nullptr;
+    decltype(&qbzuna_ra_qbskw2u_destroyRoute) destroyRoute = nullptr;
+    decltype(&qbzuna_ra_qbskw2u_getAllTerminals) getAllTerminals = nullptr;
+    decltype(&qbzuna_ra_qbskw2u_TerminalIterator_next) terminalIteratorNext = nullptr;
+    decltype(&qbzuna_ra_qbskw2u_TerminalIterator_isEnd) terminalIteratorIsEnd = nullptr;
+    decltype(&qbzuna_ra_qbskw2u_TerminalIterator_destroy) terminalIteratorDestroy = nullptr;
+    decltype(&qbzuna_ra_qbskw2u_TerminalIterator_getStringAttribute) terminalIteratorGetStringAttribute = nullptr;
+    decltype(&qbzuna_ra_qbskw2u_TerminalIterator_getBoolAttribute) terminalIteratorGetBoolAttribute = nullptr;
+};
+
+/// From now on the coordinator calculates the routes of its plug-in devices with these functions. A table that lacks
+/// one of them, or that speaks another version of the interface, is refused with kCoordinatorInvalidArgument.
+QBZUNAAPI_API int32_t useRoutingPlugin(const tRoutingPlugin& plugin);
+
+/// A device whose routes the plug-in calculates, under its name and its GUID text. The coordinator learns its
+/// terminals from a plug-in session when it first needs them (a device whose listing fails has none until a later
+/// listing succeeds); a plug-in device offered again is learnt afresh, and a device of the coordinator's own of that
+/// name stays (kCoordinatorInvalidArgument). Within one
+/// device a route is the plug-in's; between two it runs over a PXI trigger line (PXI_Trig0 to PXI_Trig7) that both have
+/// and that no other source drives, as two routes of the plug-in that meet on that line.
+QBZUNAAPI_API int32_t addPluginDevice(const std::string& name, const std::string& guid);
+
+/// The plug-in sessions that the coordinator holds open: one for each session and device that routes were
+/// calculated on.
+QBZUNAAPI_API size_t openPluginSessions();
+
+/// How many times a plug-in session told the coordinator that its device is no longer usable.
+QBZUNAAPI_API size_t pluginDemotions();
 
 } // namespace nQBSIM

@@ -77,10 +77,13 @@ tPlainGUID tMessageReader::readGuid()
 {
     tPlainGUID guid;
     guid.data1 = readU32();
-    const uint32_t second = uint32_t(readU8()) | uint32_t(readU8()) << 8;
-    const uint32_t third = uint32_t(readU8()) | uint32_t(readU8()) << 8;
-    guid.data2 = static_cast<uint16_t>(second);
-    guid.data3 = static_cast<uint16_t>(third);
+    // One read per statement: the operands of one expression may be read in either order.
+    const auto readU16 = [this] {
+        const uint32_t low = readU8();
+        return static_cast<uint16_t>(low | uint32_t(readU8()) << 8);
+    };
+    guid.data2 = readU16();
+    guid.data3 = readU16();
     if (const uint8_t* rest = take(guid.data4.size()))
         std::memcpy(guid.data4.data(), rest, guid.data4.size());
     return overrun_ ? tPlainGUID() : guid;

@@ -12,6 +12,7 @@
 #include "simulator/kernel/wire.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -166,6 +167,15 @@ struct tKeptReply
 class tService final : public nQBVOS::iKernelTransport, public iKernelService
 {
 public:
+    /// The removal condition is made ready at load: a thread that waits on it for the first time would otherwise do
+    /// so, and a thread that the system ends at the process's end in the middle of that would leave the condition
+    /// half made, and the threads library's lock for it taken, for whoever takes the service down after it.
+    tService()
+    {
+        tLock lock(mutex_);
+        removalsArrived_.wait_for(lock, std::chrono::microseconds(1));
+    }
+
     int32_t exchange(const void* request, uint32_t requestLength, void* reply, uint32_t replyCapacity,
                      uint32_t* replyLength, uint32_t method, uint32_t reserved, int32_t* status) override;
 

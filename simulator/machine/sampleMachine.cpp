@@ -7,6 +7,7 @@
 #include "platform/runtime/tDeviceIdentifierManager.h"
 #include "platform/vos/statusCodes.h"
 #include "simulator/interop/interopSupervisor.h"
+#include "simulator/machine/coordinatorPlugin.h"
 #include "simulator/machine/sampleDeviceTree.h"
 #include "simulator/machine/sampleDevices.h"
 #include "simulator/supervisors/plainSupervisors.h"
@@ -93,7 +94,8 @@ int32_t install()
         if (const int32_t code = kernelService().addSharedLine(line))
             return code;
     }
-    return 0;
+    // The coordinator routes on the boards through the plug-in, with no set-up of its caller's.
+    return offerSampleBoardsToCoordinator();
 }
 
 } // namespace

@@ -248,7 +248,11 @@ void tDevice::fillFromDeviceTree(IybSysPropertyBag& target) const
     tStatus2 status;
     const uint64_t handle = nQBSKW220::iSKWFacade::getSingleton().getDeviceTreeNode(device_, status);
     const auto* node = reinterpret_cast<const iDeviceTreeNode*>(static_cast<uintptr_t>(handle));
-    // A device without a node, or whose node cannot be had, has the properties above only.
+    // Memory that ran out fails the call, as it does for the other questions about a device: a bag without its bus
+    // facts would pass for a complete one. A device without a node, or whose node cannot be had for another reason,
+    // has the properties above only.
+    if (status.code() == kStatusMemoryFull)
+        throwResult(kResultOutOfMemory);
     if (status.isError() || !node)
         return;
     fillNodeProperties(tBagFiller(target), tNodeReader{*node});

@@ -254,9 +254,11 @@ tComResult tExpert::getItemNames(IybSysEnumStringList** out)
 
 tComResult tExpert::getItem(const char16_t* name, IybSysPropertyBag** out)
 {
-    if (!out || !name)
+    if (!out)
         return kResultPointer;
     *out = nullptr;
+    if (!name)
+        return kResultPointer;
     return comEntry([&] {
         CybDynamicPropertyBag::tBag* created = nullptr;
         throwIfFailed(CybDynamicPropertyBag::create(&created));

@@ -6,21 +6,37 @@
 
 namespace nQBSKW220 {
 
+namespace {
+
+/// The manager's host, narrowed; empty after a failure, which is in the status.
+std::string narrowedHostOf(iPrimitiveSettingsManager& manager, tStatus2& status)
+{
+    std::string hostName;
+    if (status.isError())
+        return hostName;
+    std::u16string host;
+    manager.getHostName(host, status);
+    int32_t narrowing = status.code();
+    narrowString(host, hostName, narrowing);
+    if (!status.isError())
+        setError(status, narrowing);
+    return hostName;
+}
+
+} // namespace
+
 void tPrimitiveAttachment::bind(iPrimitiveSettingsManager& manager, uint32_t remote,
-                                nQBTEV100::iPrimitiveSettings& settings, uint32_t family, tStatus2& status)
+                                nQBTEV100::iPrimitiveSettings& settings, uint32_t family, tStatus2& status,
+                                tHostInEnvironment hosts)
 {
     if (status.isError())
         return;
-    settings.setRuntimePrimitiveID(manager.getRuntimePrimitiveID(status), status);
     std::string hostName;
-    if (remote != 0 && !status.isError()) {
-        std::u16string host;
-        manager.getHostName(host, status);
-        int32_t narrowing = status.code();
-        narrowString(host, hostName, narrowing);
-        if (!status.isError())
-            setError(status, narrowing);
-    }
+    if (hosts == tHostInEnvironment::ofEveryManager)
+        hostName = narrowedHostOf(manager, status);
+    settings.setRuntimePrimitiveID(manager.getRuntimePrimitiveID(status), status);
+    if (hosts == tHostInEnvironment::ofRemoteManager && remote != 0)
+        hostName = narrowedHostOf(manager, status);
     environment_.setHostname(hostName, status);
     if (status.isError())
         return;

@@ -16,6 +16,14 @@ namespace nQBSKW220 {
 inline constexpr uint32_t kRedirectSupervisorFamily = 1;
 inline constexpr uint32_t kLocalSupervisorFamily = 2;
 
+/// Which managers' hosts the environment names. The route and terminal-operation requests ask a host only of a remote
+/// manager; the wired-OR asks every manager, before the primitive ID, and its environment names a local host too.
+enum class tHostInEnvironment
+{
+    ofRemoteManager,
+    ofEveryManager,
+};
+
 /// Unbound until `bind`. Every operation does nothing when the status holds an error. The manager is borrowed.
 class tPrimitiveAttachment
 {
@@ -24,12 +32,13 @@ public:
     tPrimitiveAttachment(const tPrimitiveAttachment&) = delete;
     tPrimitiveAttachment& operator=(const tPrimitiveAttachment&) = delete;
 
-    /// Takes the manager, with its answer to `isRemote`, and the primitive ID that `settings` are to carry. For a
-    /// remote manager the environment names its host. Until the first commit the environment names `family`: the
+    /// Takes the manager, with its answer to `isRemote`, and the primitive ID that `settings` are to carry. The
+    /// environment names the manager's host as `hosts` says. Until the first commit the environment names `family`: the
     /// route specifier binds with the redirect family, the others with the local one. What is committed through an
     /// earlier manager must be uncommitted first. After a failure the attachment is as it was.
     void bind(iPrimitiveSettingsManager& manager, uint32_t remote, nQBTEV100::iPrimitiveSettings& settings,
-              uint32_t family, nQBHASK100::tStatus2& status);
+              uint32_t family, nQBHASK100::tStatus2& status,
+              tHostInEnvironment hosts = tHostInEnvironment::ofRemoteManager);
 
     /// Uncommits whatever is committed, then commits the settings under the supervisor of the family given. After a
     /// failure nothing is committed, unless the uncommit failed.
@@ -45,7 +54,7 @@ public:
     iPrimitiveSettingsManager* manager() const { return manager_; }
     bool isBound() const { return manager_ != nullptr; }
     bool isRemote() const { return isRemote_ != 0; }
-    /// The remote manager's host, narrowed; empty for a local one.
+    /// The host that the environment names, narrowed; empty when the manager was not asked for one.
     const std::string& hostName() const { return hostName_; }
     const nQBTEV100::tEnvironmentID& environment() const { return environment_; }
     bool isCommitted() const { return committed_ != 0; }

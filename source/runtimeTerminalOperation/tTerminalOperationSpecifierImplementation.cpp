@@ -80,7 +80,9 @@ void tTerminalOperationSpecifierImplementation::initialize(iPrimitiveSettingsMan
     std::unique_ptr<iTerminalUtilities> utilities(
         status.isError() ? nullptr
                          : nQBSKW220::tTerminalUtilitiesFactory::createTerminalUtilities(remote, host, status));
-    bind(manager, remote, std::move(identifiers), std::move(utilities), status);
+    // The binding keeps the manager's answer of the moment it is bound.
+    const uint32_t boundRemote = status.isError() ? remote : manager.isRemote(status);
+    bind(manager, boundRemote, std::move(identifiers), std::move(utilities), status);
 }
 
 void tTerminalOperationSpecifierImplementation::bind(iPrimitiveSettingsManager& manager, uint32_t remote,

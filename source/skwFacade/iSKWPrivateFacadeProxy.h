@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/devicetree/deviceTree.h"
+#include "qbskw/skwFacade.h"
 #include "source/common/vocabulary.h"
 #include "source/skwFacade/tProxyBuffer.h"
 
@@ -50,17 +51,6 @@ enum tRequestTag : uint8_t
 {
     kFirstSending = 0,
     kResending = 1
-};
-
-/// A hop of a terminal path (its terminal index in `first`) or a device removal (its acknowledgement cookie in
-/// `first`). `second` does not travel.
-struct tDeviceIdRecord
-{
-    tGUID device;
-    uint32_t first = 0;
-    uint32_t second = 0;
-
-    friend bool operator==(const tDeviceIdRecord&, const tDeviceIdRecord&) = default;
 };
 
 /// A connection between two devices. The endpoints read "port%dline%d".

@@ -102,7 +102,8 @@ private:
 };
 
 /// Asks the primary first and the secondary only when the primary cannot answer. When neither can, the caller learns
-/// the primary's error; the secondary's is dropped. Owns neither.
+/// the primary's error; the secondary's is dropped. A primary that ran out of memory has not answered at all: the
+/// secondary is not asked then, or a device that both know would be taken for the secondary's. Owns neither.
 template <class tPrimary, class tSecondary>
 class DeviceIdentifierManagerCompositePreferPrimary final : public DeviceIdentifierManagerInterface
 {
@@ -142,7 +143,11 @@ private:
             return tResult();
         tCStatus primaryStatus = emptyCStatus();
         tResult result = question(*primary_, primaryStatus);
-        if (isError(primaryStatus.code)) {
+        const bool outOfMemory =
+            primaryStatus.code == kStatusMemoryFull || primaryStatus.code == kStatusTemplateMemoryFull;
+        if (outOfMemory) {
+            mergeCStatus(status, primaryStatus);
+        } else if (isError(primaryStatus.code)) {
             tCStatus secondaryStatus = emptyCStatus();
             result = question(*secondary_, secondaryStatus);
             if (isError(secondaryStatus.code))

@@ -134,6 +134,24 @@ TEST_F(DeviceProperties, ADeviceWithoutANodeHasItsIdentityOnly)
     }
 }
 
+TEST_F(DeviceProperties, ANodeThatCannotBeHadLeavesTheIdentityUnlessMemoryRanOut)
+{
+    tDeviceTreeNodeFacts facts;
+    facts.busAttributes = {{kBusKind, kBusPci}};
+    install(&facts);
+    kernelService().calls().start();
+    kernelService().calls().fail("getDeviceTreeNode", kStatusTimeout);
+    EXPECT_EQ(fill(), kIdentity);
+
+    kernelService().calls().fail("getDeviceTreeNode", kStatusMemoryFull);
+    tReference<CybDynamicPropertyBag::tBag> bag(newBag());
+    EXPECT_EQ(comEntry([&] {
+                  device().fillPropertyBag(*bag.get());
+                  return kResultOk;
+              }),
+              kResultOutOfMemory);
+}
+
 TEST_F(DeviceProperties, APciDeviceHasItsBusNumbersAndLinks)
 {
     tDeviceTreeNodeFacts facts;

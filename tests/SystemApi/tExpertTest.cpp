@@ -235,7 +235,9 @@ TEST_F(Expert, FindsAnItemByItsNameInAnyCase)
     bag = reinterpret_cast<IybSysPropertyBag*>(&text);
     EXPECT_EQ(expert->getItem(nameOf(kOtherBoard).c_str(), &bag), kResultItemNotFound);
     EXPECT_EQ(bag, nullptr);
+    bag = reinterpret_cast<IybSysPropertyBag*>(&text);
     EXPECT_EQ(expert->getItem(nullptr, &bag), kResultPointer);
+    EXPECT_EQ(bag, nullptr);
     EXPECT_EQ(expert->getItem(u"x", nullptr), kResultPointer);
 }
 

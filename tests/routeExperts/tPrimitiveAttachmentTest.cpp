@@ -48,5 +48,25 @@ TEST(PrimitiveAttachment, aRemoteManagersHostTravelsInTheEnvironment)
     EXPECT_EQ(attachment.hostName(), "lab-host");
 }
 
+TEST(PrimitiveAttachment, namesEveryManagersHostWhenAskedToAndAsksItBeforeThePrimitiveID)
+{
+    nTest::tRecordingManager manager;
+    manager.host = u"bench-pc";
+    tRoutePrimitiveSettings settings;
+    tPrimitiveAttachment attachment;
+    tStatus2 status;
+    attachment.bind(manager, 0, settings, kLocalSupervisorFamily, status, tHostInEnvironment::ofEveryManager);
+    ASSERT_THAT(status, IsOk());
+    EXPECT_THAT(manager.takeCalls(), testing::ElementsAre("getHostName", "getRuntimePrimitiveID"));
+    EXPECT_EQ(attachment.environment().kind, nQBTEV100::kEnvironmentLocal);
+    EXPECT_EQ(attachment.environment().getHostname(), "bench-pc");
+
+    manager.failing = "getHostName";
+    tPrimitiveAttachment failed;
+    failed.bind(manager, 0, settings, kLocalSupervisorFamily, status, tHostInEnvironment::ofEveryManager);
+    EXPECT_THAT(status, nTest::HasCode(manager.failureCode));
+    EXPECT_FALSE(failed.isBound());
+}
+
 } // namespace
 } // namespace nQBSKW220

@@ -75,7 +75,7 @@ TEST_F(TerminalOperationSpecifier, resetsALineOfTheDigitizer)
     tStatus2 status;
     {
         tTerminalOperationSpecifier specifier(manager, status);
-        EXPECT_THAT(manager.takeCalls(), ElementsAre("isRemote", "getRuntimePrimitiveID"));
+        EXPECT_THAT(manager.takeCalls(), ElementsAre("isRemote", "isRemote", "getRuntimePrimitiveID"));
         EXPECT_EQ(specifier.getCommitControlOperation(status),
                   (nQBTEV100::tControlOperation{manager.primitiveID, nQBTEV100::kControlCommit}))
             << "before any compile";
@@ -278,7 +278,8 @@ TEST_F(TerminalOperationSpecifier, aFailedCommitLeavesTheRequestToBeCommittedAga
     tStatus2 retried;
     specifier.compile(retried);
     EXPECT_THAT(retried, IsOk());
-    EXPECT_THAT(manager.takeCalls(), ElementsAre("isRemote", "getRuntimePrimitiveID", kLocalCommit, kLocalCommit));
+    EXPECT_THAT(manager.takeCalls(),
+                ElementsAre("isRemote", "isRemote", "getRuntimePrimitiveID", kLocalCommit, kLocalCommit));
 }
 
 TEST_F(TerminalOperationSpecifier, runningOutOfMemoryIsReportedAndNeverCrashes)
@@ -396,8 +397,9 @@ TEST_F(CoordinatorTerminalOperation, aDecisionThatFlipsRecommitsUnderTheOtherSup
     specifier.setTerminal(u"/Digitizer/Line1", status);
     specifier.compile(status);
     EXPECT_THAT(status, IsOk());
-    EXPECT_THAT(manager.takeCalls(), ElementsAre("isRemote", "getRuntimePrimitiveID", kLocalCommit, "uncommit 7",
-                                                 kRedirectCommit, "update 1", "uncommit 7", kLocalCommit));
+    EXPECT_THAT(manager.takeCalls(),
+                ElementsAre("isRemote", "isRemote", "getRuntimePrimitiveID", kLocalCommit, "uncommit 7",
+                            kRedirectCommit, "update 1", "uncommit 7", kLocalCommit));
 }
 
 TEST_F(CoordinatorTerminalOperation, aRemoteManagerIsNeverRedirectedAndHoldsNoTopography)

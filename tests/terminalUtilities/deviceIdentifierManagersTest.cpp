@@ -9,6 +9,7 @@
 #include "source/zuna-interop/redirect/zunaLib.h"
 #include "source/zuna-interop/terminal-dictionary/tZunaGuidMap.h"
 #include "tests/simulator/coordinator/sampleCoordinator.h"
+#include "tests/support/allocation.h"
 #include "tests/support/matchers.h"
 #include "tests/zuna-interop/redirect/registryKeys.h"
 
@@ -297,6 +298,24 @@ TEST_F(DeviceIdentifierManagers, theCombinedManagerAsksTheRuntimeFirst)
     EXPECT_EQ(manager.getDeviceGUID("Nowhere", unknownName), tUuidBytes{});
     EXPECT_EQ(unknownName.code, kStatusDeviceNameNotFound);
     EXPECT_THAT(jsonOf(unknownName), testing::Not(HasSubstr("DeviceIdentifierManagerZuna")));
+}
+
+TEST_F(DeviceIdentifierManagers, aRuntimeOutOfMemoryIsReportedAndTheCoordinatorIsNotAsked)
+{
+    // Both know a "Digitizer": the coordinator's stands for another device, and must never be taken for the runtime's.
+    ASSERT_EQ(nQBSIM::addCoordinatorDevice({"Digitizer", {}}), 0);
+    nTest::failEachAllocation([&] {
+        tStatus2 built;
+        DeviceIdentifierManagerTEVAndZuna manager(built);
+        if (built.isError())
+            return built.code();
+        tCoordinatorStatus status;
+        const tUuidBytes found = manager.getDeviceGUID("Digitizer", status);
+        if (status.code == 0) {
+            EXPECT_EQ(found, uuidBytesOf(kDigitizer));
+        }
+        return status.code;
+    });
 }
 
 TEST_F(DeviceIdentifierManagers, theCombinedManagerAsksNoOneUnderAnError)

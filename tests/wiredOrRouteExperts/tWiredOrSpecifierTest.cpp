@@ -101,8 +101,9 @@ static_assert(!std::is_copy_constructible_v<tWiredOrSpecifier> && !std::is_copy_
 TEST_F(WiredOrSpecifier, wiresTwoDigitizerSignalsToALineAndHandsBackTheControlOperations)
 {
     tStatus2 status;
+    manager.host = u"localhost";
     tWiredOrSpecifier specifier(manager, status);
-    EXPECT_THAT(manager.takeCalls(), ElementsAre("isRemote", "getRuntimePrimitiveID"));
+    EXPECT_THAT(manager.takeCalls(), ElementsAre("isRemote", "getHostName", "getRuntimePrimitiveID"));
     specifier.addSource(u"/Digitizer/StartTrigger", 0, status);
     specifier.addSource(kDigitizer, "SampleClock", 2, status);
     specifier.addDestination(u"/Digitizer/Line0", 0, status);
@@ -114,6 +115,7 @@ TEST_F(WiredOrSpecifier, wiresTwoDigitizerSignalsToALineAndHandsBackTheControlOp
     EXPECT_THAT(manager.takeCalls(), ElementsAre("getHostName", "isRemote", kLocalCommit));
     EXPECT_EQ(manager.last->environment.first, kLocalSupervisorFamily);
     EXPECT_EQ(manager.last->environment.kind, nQBTEV100::kEnvironmentLocal);
+    EXPECT_EQ(manager.last->environment.getHostname(), "localhost") << "a wired-OR names a local manager's host too";
     const tWiredOrPrimitiveSettings& sent = lastSent(manager);
     EXPECT_THAT(sent.sources(), ElementsAre(tWiredOrMember{kDigitizer, "StartTrigger", 0},
                                             tWiredOrMember{kDigitizer, "SampleClock", 2}));
@@ -366,9 +368,9 @@ TEST_F(WiredOrSpecifier, aDecisionThatFlipsRecommitsUnderTheOtherSupervisor)
     specifier.setWiredOrMode(nQBSKW210::tWiredOrMode(2), status);
     specifier.compile(status);
     EXPECT_THAT(status, IsOk());
-    EXPECT_THAT(manager.takeCalls(),
-                ElementsAre("isRemote", "getRuntimePrimitiveID", "getHostName", "isRemote", kLocalCommit, "getHostName",
-                            "isRemote", "uncommit 7", kRedirectCommit, "getHostName", "isRemote", "update 1"));
+    EXPECT_THAT(manager.takeCalls(), ElementsAre("isRemote", "getHostName", "getRuntimePrimitiveID", "getHostName",
+                                                 "isRemote", kLocalCommit, "getHostName", "isRemote", "uncommit 7",
+                                                 kRedirectCommit, "getHostName", "isRemote", "update 1"));
 }
 
 TEST_F(WiredOrSpecifier, aRemoteManagerIsNeverRedirectedAndNotAskedOfCompactChassis)
@@ -389,7 +391,7 @@ TEST_F(WiredOrSpecifier, aRemoteManagerIsNeverRedirectedAndNotAskedOfCompactChas
     specifier.compile(status);
     ASSERT_THAT(status, IsOk());
     EXPECT_THAT(manager.takeCalls(),
-                ElementsAre("getRuntimePrimitiveID", "getHostName", "getHostName", "isRemote", kLocalCommit));
+                ElementsAre("getHostName", "getRuntimePrimitiveID", "getHostName", "isRemote", kLocalCommit));
     EXPECT_EQ(manager.last->environment.first, kLocalSupervisorFamily);
     EXPECT_EQ(manager.last->environment.kind, nQBTEV100::kEnvironmentRemote);
     EXPECT_EQ(manager.last->environment.getHostname(), "Elsewhere");
@@ -477,8 +479,8 @@ TEST_F(WiredOrSpecifier, bindingToAnotherManagerUncommitsThroughTheFirst)
     EXPECT_THAT(status, IsOk());
     EXPECT_THAT(manager.takeCalls(), ElementsAre("uncommit 7"));
     specifier.compile(status);
-    EXPECT_THAT(other.takeCalls(),
-                ElementsAre("isRemote", "getRuntimePrimitiveID", "getHostName", "isRemote", kLocalCommit));
+    EXPECT_THAT(other.takeCalls(), ElementsAre("isRemote", "getHostName", "getRuntimePrimitiveID", "getHostName",
+                                               "isRemote", kLocalCommit));
 }
 
 TEST_F(WiredOrSpecifier, aDescriptiveManagerDescribesTheWiredOr)

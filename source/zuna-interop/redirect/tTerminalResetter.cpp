@@ -18,6 +18,17 @@ bool isNoTerminal(const tTerminalIdentifier& terminal)
     return terminal == tTerminalIdentifier{0, 0};
 }
 
+/// A terminal of a device as the resetter lists it: its vertex first, its alias ordinal second.
+tDeviceIdRecord recordOf(const tGUID& device, const tTerminalIdentifier& terminal)
+{
+    return {device, terminal.vertex, terminal.aliasOrdinal};
+}
+
+tTerminalIdentifier terminalOf(const tDeviceIdRecord& record)
+{
+    return {record.first, record.second};
+}
+
 } // namespace
 
 void tTerminalResetter::attach(const qbzunaapi::dynlib::ZunaLibInterface* api, uint64_t session)
@@ -37,7 +48,7 @@ void tTerminalResetter::refreshDestinations(tStatus2& status)
     if (status.isError() || !settings_)
         return;
     const auto& fields = settings_->fields();
-    const tDeviceIdRecord source{fields.sourceDevice, fields.sourceTerminal};
+    const tDeviceIdRecord source = recordOf(fields.sourceDevice, fields.sourceTerminal);
     guarded(status, [&] {
         previous_ = current_;
         current_.reserve(fields.destinationDevices.size());
@@ -46,10 +57,10 @@ void tTerminalResetter::refreshDestinations(tStatus2& status)
         return;
     current_.clear();
     for (uint32_t k = 0; k < fields.destinationDevices.size() && !status.isError(); ++k) {
-        const tDeviceIdRecord destination{fields.destinationDevices[k], fields.destinationTerminals[k]};
+        const tDeviceIdRecord destination = recordOf(fields.destinationDevices[k], fields.destinationTerminals[k]);
         // An unresolved destination has no name to reset it by: listing it would fail the pass once it is dropped.
-        if (isNoTerminal(destination.terminal) || isNoTerminal(source.terminal) || destination == source ||
-            destination.terminal.vertex == kNoTerminal.vertex)
+        if (isNoTerminal(terminalOf(destination)) || isNoTerminal(terminalOf(source)) || destination == source ||
+            destination.first == kNoTerminal.vertex)
             continue;
         guarded(status, [&] { current_.push_back(destination); });
     }
@@ -67,7 +78,7 @@ void tTerminalResetter::resetDroppedTerminals(tStatus2& status)
             continue;
         std::string uri;
         bool oversampled = false;
-        getDeviceTerminalURI(dropped.device, dropped.terminal, uri, oversampled, status);
+        getDeviceTerminalURI(dropped.device, terminalOf(dropped), uri, oversampled, status);
         if (status.isError())
             return;
         if (api_) {

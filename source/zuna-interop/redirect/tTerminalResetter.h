@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "qbskw/skwFacade.h"
 #include "qbskw/terminalIdentifier.h"
 #include "source/common/vocabulary.h"
 
@@ -19,15 +20,6 @@ class ZunaLibInterface;
 }
 
 namespace nQBSKW230 {
-
-/// One destination terminal of a route.
-struct tDeviceIdRecord
-{
-    tGUID device;
-    tTerminalIdentifier terminal;
-
-    friend bool operator==(const tDeviceIdRecord&, const tDeviceIdRecord&) = default;
-};
 
 class tTerminalResetter
 {

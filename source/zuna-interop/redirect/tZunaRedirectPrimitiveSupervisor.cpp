@@ -388,8 +388,9 @@ void tZunaRedirectPrimitiveSupervisor::reserve(tStatus2& status)
         tEnd destination;
         if (!nameDestination(index, destination, status) || status.isError())
             continue;
+        // Like the cache's own containers, a key that cannot be copied gives the bare code, without a place.
         tTicketKey key;
-        guarded(status, [&] {
+        nQBVOS::guarded(status.code(), [&] {
             key = {source.name, destination.name, fields.signalModifiers,
                    source.oversampled || destination.oversampled};
         });

@@ -116,13 +116,17 @@ public:
         }
     }
 
-    /// Sets the stop flag, releases a wait in progress and waits for the thread.
-    void stopAndJoin()
+    /// Sets the stop flag, releases a wait in progress and waits for the thread. False, without waiting, when the
+    /// wait could not be released: the thread might then never end, and still uses this object.
+    bool stopAndJoin()
     {
         stop_.exchange(1);
-        tStatus2 dropped;
-        iSKWPrivateFacadeProxy::cancelRemovalWait(dropped);
+        tStatus2 cancelled;
+        iSKWPrivateFacadeProxy::cancelRemovalWait(cancelled);
+        if (cancelled.isError() && controller_.isStarted())
+            return false;
         joinIfStarted(controller_);
+        return true;
     }
 
 private:
@@ -207,10 +211,10 @@ void tearDown(tDeviceRemovalThread* removal, tFenBusThread* bus, tDeviceMap* map
 {
     if (bus)
         bus->stopAndJoin();
-    if (removal)
-        removal->stopAndJoin();
+    // A watcher that could not be stopped is left to its thread.
+    if (removal && removal->stopAndJoin())
+        delete removal;
     delete bus;
-    delete removal;
     delete map;
 }
 
@@ -305,9 +309,8 @@ void stopDemotionWatchers()
     r.lock.leave();
     if (bus)
         bus->stopAndJoin();
-    if (removal)
-        removal->stopAndJoin();
-    r.watchersStopped = true;
+    // Only watchers that really ended may be taken down with the registry.
+    r.watchersStopped = !removal || removal->stopAndJoin();
 }
 
 void unregisterDemotionCallback(const tGUID& device, tDemotionCallback callback, void* context)

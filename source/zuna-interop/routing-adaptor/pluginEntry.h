@@ -51,7 +51,7 @@ tResult pluginEntry(qbzuna_ra_tStatus* status, tResult neutral, std::initializer
     try {
         for (const void* pointer : required)
             if (!pointer) {
-                setPluginError(record, kStatusNullPointer, "(-4 + -50000)", where);
+                setPluginError(record, kStatusNullPointer, kNullPointerConstant, where);
                 return neutral;
             }
         return body(record);

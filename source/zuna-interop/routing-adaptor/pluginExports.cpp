@@ -16,7 +16,6 @@ namespace nQBSKW230 {
 
 namespace {
 
-constexpr const char* kMemoryFullConstant = "(-352 + -50000)";
 constexpr const char* kTemplateMemoryFullConstant = "qbavoserr_memoryFull";
 
 /// The reply's first buffer was not made or a member did not fit.

@@ -23,7 +23,6 @@ namespace nQBSKW230 {
 namespace {
 
 constexpr const char* kInvalidParameterConstant = "qbavoserr_invalidParameter";
-constexpr const char* kInvalidArgumentConstant = "(-3 + -50000)";
 constexpr const char* kInvalidTerminalConstant = "kInvalidTerminal";
 
 /// Writes the debug members of a raised status.

@@ -1,5 +1,5 @@
 // The records that the plug-in's JSON glue and its session hand each other: the modifiers of one calculation and one
-// calculated possibility as the coordinator sees it.
+// calculated possibility as the coordinator sees it; and the "error_constant" texts that the plug-in's statuses carry.
 
 #pragma once
 
@@ -9,6 +9,11 @@
 #include <string>
 
 namespace nQBSKW230 {
+
+// Each code's symbolic form, spelt as the code that raises it writes the expression.
+inline constexpr const char* kInvalidArgumentConstant = "(-3 + -50000)";
+inline constexpr const char* kNullPointerConstant = "(-4 + -50000)";
+inline constexpr const char* kMemoryFullConstant = "(-352 + -50000)";
 
 /// All false and the null runtime GUID until the modifiers text sets them.
 struct tRouteModifiers

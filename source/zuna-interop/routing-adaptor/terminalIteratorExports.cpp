@@ -16,8 +16,6 @@ namespace nQBSKW230 {
 
 namespace {
 
-constexpr const char* kInvalidArgumentConstant = "(-3 + -50000)";
-
 /// A position in a session's dictionary.
 struct tTerminalIterator
 {
@@ -149,11 +147,11 @@ qbzuna_ra_tTerminalIterator* qbzuna_ra_qbskw2u_getAllTerminals(qbzuna_ra_tSessio
     tCStatus& record = status ? *asCStatus(status) : scratch;
     qbzuna_ra_tTerminalIterator* made = nullptr;
     if (!session)
-        setPluginError(record, kStatusNullPointer, "(-4 + -50000)");
+        setPluginError(record, kStatusNullPointer, kNullPointerConstant);
     else if (auto* iterator = new (std::nothrow) tTerminalIterator{asSession(session), 0})
         made = reinterpret_cast<qbzuna_ra_tTerminalIterator*>(iterator);
     else
-        setPluginError(record, kStatusMemoryFull, "(-352 + -50000)");
+        setPluginError(record, kStatusMemoryFull, kMemoryFullConstant);
     releaseCStatusJson(&scratch);
     return made;
 }

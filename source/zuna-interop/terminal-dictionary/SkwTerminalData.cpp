@@ -331,7 +331,9 @@ void getChassisSlotNames(const tGUID& device, std::vector<std::string>& slotName
         } catch (const qberr::Exception& exception) {
             return setError(status, exception.status.code);
         } catch (tHResult result) {
-            return setError(status, result);
+            // The lookup speaks in results; a want of memory is still this library's memory-full status, so that the
+            // session's callers see one code for it whichever step ran out.
+            return setError(status, result == kResultOutOfMemory ? kStatusMemoryFull : result);
         } catch (const std::bad_alloc&) {
             return setError(status, kStatusMemoryFull);
         } catch (...) {

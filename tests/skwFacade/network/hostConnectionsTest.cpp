@@ -15,6 +15,14 @@
 #include "tests/support/matchers.h"
 
 #include <gmock/gmock.h>
+// Boost.Asio needs <utility> before it. The thread sanitizer cannot follow the fences of asio's own locking.
+#if defined(__SANITIZE_THREAD__)
+#define BOOST_ASIO_DISABLE_FENCED_BLOCK
+#endif
+// clang-format off
+#include <utility>
+#include <boost/asio.hpp>
+// clang-format on
 
 #include <thread>
 
@@ -147,6 +155,27 @@ TEST_F(HostConnections, sixteenThreadsOnOneConnectionEachGetTheirOwnAnswers)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(HostConnections, aPeerThatSendsRubbishOrStallsDisturbsNoOtherClient)
+{
+    using boost::asio::ip::tcp;
+    boost::asio::io_context context;
+    const tcp::endpoint server(boost::asio::ip::address_v4::loopback(), nQBYBRPCServer100::tRPCServer::port());
+    tcp::socket rubbish(context);
+    rubbish.connect(server);
+    const std::string noise(4096, '\x5A');
+    boost::asio::write(rubbish, boost::asio::buffer(noise));
+    tcp::socket silent(context);
+    silent.connect(server);
+    boost::asio::write(silent, boost::asio::buffer(noise.data(), 3)); // a frame begun and never finished
+
+    auto facade = facadeFor(served.host);
+    tStatus2 status;
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(facade->getDeviceAttribute5(kDigitizer, status), 0u);
+    EXPECT_THAT(status, IsOk());
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
 }
 
 TEST(NetworkService, registersOnceAndLeavesTheFirstListenerToASecondStart)

@@ -2,6 +2,7 @@
 // that host, and the exported terminal queries list that host's terminals, through a network facade to this very
 // process served on a loopback port.
 
+#include "platform/runtime/tDeviceIdentifierManager.h"
 #include "qbskw/routeSpecifier.h"
 #include "qbskw/terminalQueries.h"
 #include "simulator/machine/sampleDevices.h"
@@ -67,6 +68,14 @@ TEST_F(RemoteRequests, theTerminalQueriesListAndPollAnotherHost)
     uint32_t counter = 0xFFFF;
     EXPECT_EQ(haveTerminalsChanged2(served.host, counter, status), 1u);
     EXPECT_EQ(haveTerminalsChanged2(served.host, counter, status), 0u) << "nothing changed since";
+
+    // A device that comes to the host's runtime is a change even when the host's counter stays the same.
+    const uint32_t seen = counter;
+    const tGUID late = tPlainGUID{0x1A7E0000, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 1}};
+    nQBTEV120::registerSimulatedDevice("LateDevice", late, status);
+    EXPECT_EQ(haveTerminalsChanged2(served.host, counter, status), 1u);
+    EXPECT_EQ(counter, seen);
+    nQBTEV120::unregisterSimulatedDevice(late, status);
     EXPECT_THAT(status, IsOk());
 }
 

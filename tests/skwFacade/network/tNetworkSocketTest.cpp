@@ -284,10 +284,13 @@ TEST_F(NetworkSocket, sendsTheWholeStatusBackAndCutsOneThatDoesNotFit)
 
 TEST_F(NetworkSocket, sendsAnIncomingErrorStraightBackAndKeepsAnIncomingWarning)
 {
+    // Setting up the machine may read descriptions itself: only what the call asks counts.
+    const size_t asked = kernelService().calls().count("getTopographyDescription");
     tServed served = serve(6, deviceRequest(kDigitizer), 32, kStatusTimeout);
     EXPECT_EQ(served.code, kStatusTimeout);
     EXPECT_EQ(served.statusBuffer[0], 0u) << "nothing was written";
-    EXPECT_EQ(kernelService().calls().count("getTopographyDescription"), 0u);
+    EXPECT_EQ(served.length, 77u) << "nor any reply";
+    EXPECT_EQ(kernelService().calls().count("getTopographyDescription"), asked);
 
     served = serve(6, deviceRequest(kDigitizer), 32, kWarningEndOfData);
     EXPECT_EQ(served.code, kWarningEndOfData);

@@ -18,16 +18,6 @@
 #include <memory>
 #include <thread>
 
-namespace nQBSKW230 {
-// The public header names the facade's path record without its fields; this is its layout.
-struct tDeviceIdRecord
-{
-    nQBLYX100::tGUID device;
-    uint32_t first = 0;
-    uint32_t second = 0;
-};
-} // namespace nQBSKW230
-
 namespace {
 
 using nQBHASK100::tStatus2;

@@ -63,8 +63,9 @@ TEST_F(TerminalResetter, listsResolvedDestinationsOtherThanTheSource)
                    {kGenerator, {0, 0}},
                    {kGenerator, kNoTerminal},
                    {kGenerator, boardTerminal("Line0")}});
-    EXPECT_THAT(resetter.currentDestinations(), ElementsAre(tDeviceIdRecord{kGenerator, boardTerminal("Line0")},
-                                                            tDeviceIdRecord{kGenerator, boardTerminal("Line0")}));
+    const tTerminalIdentifier line0 = boardTerminal("Line0");
+    const tDeviceIdRecord listed{kGenerator, line0.vertex, line0.aliasOrdinal};
+    EXPECT_THAT(resetter.currentDestinations(), ElementsAre(listed, listed));
     EXPECT_THAT(nQBSIM::terminalResets(), IsEmpty());
 }
 

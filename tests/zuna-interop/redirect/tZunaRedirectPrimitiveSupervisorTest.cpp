@@ -9,6 +9,7 @@
 #include "simulator/machine/simulatedTopography.h"
 #include "source/common/toggles/runtimeToggles.h"
 #include "source/zuna-interop/redirect/featureToggles.h"
+#include "tests/support/allocation.h"
 #include "tests/zuna-interop/redirect/redirectSupervisors.h"
 
 #include <gmock/gmock.h>
@@ -560,9 +561,51 @@ TEST_F(RouteRedirect, survivesEachCoordinatorCallOfItsLifeFailing)
                 seen.see(released);
                 return seen.code;
             },
-            // The route-group modifiers are not reported, and neither is destroying the kept tickets at the end.
-            {"RouteModifiers_setStringModifier qbzuna_routeGroupID",
-             "RouteModifiers_setStringModifier qbskw_runtime_guid", "destroyRoute"});
+            // The route-group modifiers are not reported, and neither is destroying the kept tickets at the end;
+            // without kept tickets, release destroys the routes and reports what fails.
+            caching ? std::set<std::string>{"RouteModifiers_setStringModifier qbzuna_routeGroupID",
+                                            "RouteModifiers_setStringModifier qbskw_runtime_guid", "destroyRoute"}
+                    : std::set<std::string>{"RouteModifiers_setStringModifier qbzuna_routeGroupID",
+                                            "RouteModifiers_setStringModifier qbskw_runtime_guid"});
+    }
+}
+
+TEST_F(RouteRedirect, leavesNothingHeldWhenAnyAllocationOfItsLifeFails)
+{
+    tStatus2 status;
+    settings.setPreferredTriggerGroupName("", status);
+    setRoute(boardTerminal("StartTrigger"), {boardTerminal("Line0"), boardTerminal("Line3")});
+    for (const bool caching : {true, false}) {
+        setToggle(kCacheRouteTicketsToggle, caching);
+        nTest::failEachAllocation(
+            [&] {
+                int32_t made = 0;
+                const auto life = newInstanceOf<nQBTEV100::iPrimitiveSupervisor>(
+                    tZunaRedirectPrimitiveSupervisor::___classID.name, made);
+                if (!life)
+                    return made;
+                nTest::tFirstError seen;
+                tStatus2 step;
+                life->initialize(&settings, &runtime, step);
+                seen.see(step);
+                life->reserve(step);
+                seen.see(step);
+                if (step.isError()) {
+                    EXPECT_FALSE(nTest::anyRouteIsHeld()) << caching;
+                }
+                life->control(nQBTEV100::kControlCommit, nullptr, nullptr, step);
+                seen.see(step);
+                tStatus2 released;
+                life->release(released);
+                seen.see(released);
+                // A second reserve reuses what the first one kept.
+                life->reserve(released);
+                seen.see(released);
+                life->release(released);
+                seen.see(released);
+                return seen.code;
+            },
+            [&](int32_t) { nTest::expectCoordinatorHoldsNothing(caching ? "caching" : "not caching"); });
     }
 }
 

@@ -204,6 +204,17 @@ TEST_F(WiredOrRedirect, destroysTheFailingRouteFirstAndThenTheOthersLastFirst)
     EXPECT_THAT(heldRoutes(), IsEmpty());
 }
 
+TEST_F(WiredOrRedirect, destroysNoRouteForACalculationThatGaveNoTicket)
+{
+    ASSERT_THAT(initialize(), IsOk());
+    coordinatorCalls().fail("calculateRoute", -8, 2);
+    EXPECT_THAT(reserve(), HasCode(-8));
+    const std::vector<std::string> destroyed = callsNamed("destroyRoute");
+    EXPECT_EQ(destroyed.size(), 2u);
+    EXPECT_THAT(destroyed, testing::Not(testing::Contains("destroyRoute 0")));
+    EXPECT_THAT(heldRoutes(), IsEmpty());
+}
+
 TEST_F(WiredOrRedirect, doesNothingOnASecondReserveWhileItHoldsItsRoutes)
 {
     ASSERT_THAT(initialize(), IsOk());

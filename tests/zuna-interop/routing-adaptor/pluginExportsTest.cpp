@@ -118,6 +118,17 @@ TEST_F(PluginExports, ASessionThatCannotBeMadeIsNotHandedOut)
     qbzuna_ra_qbskw2u_destroySession(nullptr);
 }
 
+TEST_F(PluginExports, EveryFailedAllocationOfASessionEndsInMemoryFullAndHandsOutNothing)
+{
+    failEachAllocation([&] {
+        tRecord status;
+        qbzuna_ra_tSession* made = qbzuna_ra_qbskw2u_createSession(tBoard::kText, tReplies::reallocate, &status);
+        EXPECT_EQ(made == nullptr, status.code() != 0) << status.json();
+        qbzuna_ra_qbskw2u_destroySession(made);
+        return status.code();
+    });
+}
+
 TEST_F(PluginExports, CalculateRouteSendsTheRequestAndWritesThePossibilities)
 {
     open();

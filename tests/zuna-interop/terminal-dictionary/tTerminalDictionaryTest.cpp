@@ -410,6 +410,8 @@ TEST_F(TerminalDictionary, reportsTheFailuresOfItsSources)
         {"D1C70000-0000-4000-8000-0000000000EE", [] {}, kStatusDriverDeviceGUIDNotFound},
         {kBoardText, [] { kernelService().calls().fail("getConnections", kStatusInvalidArgument); },
          kResultInvalidArgument},
+        // The lookup throws a want of memory as a result; the dictionary still calls it memory full.
+        {kBoardText, [] { kernelService().calls().fail("getConnections", kStatusMemoryFull); }, kStatusMemoryFull},
         {kBoardText, [] { kernelService().calls().fail("getTerminalRemap", kStatusTerminalNotFound); },
          kStatusTerminalNotFound},
         {kBoardText, [] { nQBFEN::interconnectCalls().fail("getBusOwners", kStatusNotSupported); },
@@ -441,8 +443,7 @@ TEST_F(TerminalDictionary, runsOutOfMemoryCleanly)
         tTerminalDictionary dictionary;
         tStatus2 status;
         buildTerminalDictionary(dictionary, kBoardText, status);
-        // The chassis lookup reports its failures as results, which the build passes on as they are.
-        return status.code() == kResultOutOfMemory ? kStatusMemoryFull : status.code();
+        return status.code();
     });
 }
 
