@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -33,18 +34,34 @@ tDemotionRegistry& registry()
     return processWide<tDemotionRegistry>();
 }
 
+enum class tContextFunction : size_t
+{
+    kRetain = 0,
+    kRelease = 1
+};
+
+/// Calls one of the context's two functions through the table that its first word points to. The context need not be
+/// a C++ object of ours, so it is never called as one.
+void callContext(void* context, tContextFunction function)
+{
+    using tFunction = void (*)(void*);
+    const tFunction* table = nullptr;
+    std::memcpy(&table, context, sizeof table);
+    table[static_cast<size_t>(function)](context);
+}
+
 void retainAll(const std::vector<tDemotionPair>& pairs)
 {
     for (const tDemotionPair& pair : pairs)
         if (pair.context)
-            static_cast<iDemotionContext*>(pair.context)->retain();
+            callContext(pair.context, tContextFunction::kRetain);
 }
 
 void releaseAll(const std::vector<tDemotionPair>& pairs)
 {
     for (const tDemotionPair& pair : pairs)
         if (pair.context)
-            static_cast<iDemotionContext*>(pair.context)->release();
+            callContext(pair.context, tContextFunction::kRelease);
 }
 
 /// A copy of the device's pairs, each context retained, taken under the registry lock.

@@ -24,8 +24,10 @@ inline constexpr uint32_t kDemotionRemoved = 100;
 /// The device was removed without a cookie, or the interconnect manager reported an event for it.
 inline constexpr uint32_t kDemotionChanged = 101;
 
-/// A non-null context is an object whose first two virtual operations are `retain` and `release`: a watcher retains
-/// the contexts it is about to call back before it lets go of the registry, and releases them afterwards.
+/// A non-null context is an object whose first word points to a table of two functions, `retain` and `release`, each
+/// taking the context: a watcher retains the contexts it is about to call back before it lets go of the registry, and
+/// releases them afterwards. The library calls them through that table, whatever language made the context; a C++
+/// caller may derive from this class, whose table has that layout.
 class iDemotionContext
 {
 public:
