@@ -38,6 +38,8 @@ bool installMachine(benchmark::State& state)
     static const bool installed = [] {
         if (qbsim_installSampleMachine() != 0)
             return false;
+        // The coordinator gets boards of its own by these names, in place of the machine's plug-in boards.
+        nQBSIM::resetCoordinator();
         std::vector<nQBSIM::tCoordinatorTerminal> terminals{{"StartTrigger"}, {"Line0"}};
         return nQBSIM::addCoordinatorDevice({"Digitizer", terminals}) == 0 &&
                nQBSIM::addCoordinatorDevice({"Generator", terminals}) == 0 &&
