@@ -76,10 +76,13 @@ void inflateOnly(benchmark::State& state)
     }
 }
 
-BENCHMARK(decompressTopography)->Arg(2000);
+BENCHMARK(decompressTopography)->Arg(200)->Arg(2000)->Arg(20000);
 BENCHMARK(inflateOnly)->Arg(2000);
 
 const tRatio ratio("decompressTopography/2000", "inflateOnly/2000", 2.0);
+// How the cost grows with the device: tenfold the vertices should cost about tenfold the time.
+const tRatio smallGrowth("decompressTopography/2000", "decompressTopography/200");
+const tRatio largeGrowth("decompressTopography/20000", "decompressTopography/2000");
 
 } // namespace
 } // namespace nBenchmarks

@@ -72,10 +72,14 @@ void boostDijkstra(benchmark::State& state)
     }
 }
 
-BENCHMARK(search)->Arg(512);
-BENCHMARK(boostDijkstra)->Arg(512);
+BENCHMARK(search)->Arg(64)->Arg(512)->Arg(4096);
+BENCHMARK(boostDijkstra)->Arg(512)->Arg(4096);
 
 const tRatio searchRatio("search/512", "boostDijkstra/512", 20.0);
+// How the cost grows with the graph: the heap rebuilt on every improvement makes it grow faster than the vertices.
+const tRatio smallGrowth("search/512", "search/64");
+const tRatio largeGrowth("search/4096", "search/512");
+const tRatio referenceGrowth("boostDijkstra/4096", "boostDijkstra/512");
 
 } // namespace
 } // namespace nBenchmarks

@@ -19,7 +19,8 @@ public:
     /// the record points at: the caller keeps it alive as long as the record.
     ///
     /// Returns the record and sets `handle` to what owns it, or returns null and leaves `handle` alone. A stream that
-    /// is damaged, ends early or breaks a bound gives kStatusMalformedData; a lack of memory kStatusMemoryFull. With an
+    /// is damaged, ends early or breaks a bound gives kStatusMalformedData; a lack of memory kStatusMemoryFull; no
+    /// `terminalSetNames`, or no `compressed` or `idTable` for a count that is not 0, kStatusNullPointer. With an
     /// error in `status` nothing happens; a warning stays unless an error replaces it.
     static const nQBSKW210::tTopographyInformation*
     decompressTopography(const nQBVOS::tRZVersion& version, uint32_t decompressedSize, const uint8_t* compressed,

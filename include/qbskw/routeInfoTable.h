@@ -8,7 +8,9 @@
 // table is computed once, on the first read after the device was set.
 //
 // Every operation takes the caller's status last and does nothing when it already holds an error, returning
-// 0xFFFFFFFF where it returns a value. A table belongs to one thread at a time.
+// 0xFFFFFFFF where it returns a value. A table belongs to one thread at a time. The codes are those of
+// qbskw/statusCodes.h: a table without a device answers kStatusTableNotReady to everything but setting the host or
+// the device.
 
 #pragma once
 
@@ -64,15 +66,22 @@ public:
 
     /// Sets the host or the device. A new host drops the device, which must then be set again; when the host cannot
     /// be reached, the table keeps its host and its device. Setting the device starts the table over for it, with
-    /// every selection 0; when that fails, the table has no device.
+    /// every selection 0; when that fails (a device that the host does not know gives the device identifier manager's
+    /// code), the table has no device. Any other id gives kStatusTableNotReady.
     void setString(tRouteInfoStringID id, std::u16string value, nQBHASK100::tStatus2& status);
 
-    /// Stores a selection without checking it.
+    /// Stores a selection without checking it. A value that is not a selection gives kStatusTablePropertyReadOnly,
+    /// an id above kRouteInfoSelectedRouteVertex kStatusUnknownTableProperty.
     void setU32(tRouteInfoU32ID id, uint32_t value, nQBHASK100::tStatus2& status);
 
+    /// The values of the selected cell need one: kStatusTableEmpty when there are no rows, kStatusRowOutOfRange or
+    /// kStatusColumnOutOfRange for a selection beyond them, and for kRouteInfoElementId kStatusElementOutOfRange
+    /// beyond the cell's path elements. An unknown id gives kStatusUnknownTableProperty.
     uint32_t getU32(tRouteInfoU32ID id, nQBHASK100::tStatus2& status);
 
-    /// Writes "/device/terminal" to `out`, which is left alone on failure.
+    /// Writes "/device/terminal" to `out`, which is left alone on failure. The selections are tested as by `getU32`;
+    /// a selected route vertex beyond the cell's route gives kStatusElementOutOfRange, and an id that cannot be read
+    /// kStatusUnknownTableProperty.
     void getString(tRouteInfoStringID id, std::u16string& out, nQBHASK100::tStatus2& status);
 
 private:

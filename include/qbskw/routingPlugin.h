@@ -54,7 +54,9 @@ typedef struct qbzuna_ra_tTerminalIterator qbzuna_ra_tTerminalIterator;
 
 QBSKW_API uint32_t qbzuna_ra_qbskw2u_getAPIVersion(void);
 
-/* A session on the device of that GUID text; NULL on failure. */
+/* A session on the device of that GUID text; NULL on failure, with -50003 for text that is no GUID, the kernel-side
+ * service's code for a device that it does not know, -89130 when it refuses demotion notices for the device (with a
+ * callback only), -50352 when memory runs out, or what the session's supervisor reports. */
 QBSKW_API qbzuna_ra_tSession* qbzuna_ra_qbskw2u_createSession(const char* deviceGuid,
                                                               qbzuna_ra_tStringReallocator reallocator,
                                                               qbzuna_ra_tStatus* status);
@@ -65,17 +67,19 @@ QBSKW_API qbzuna_ra_tSession* qbzuna_ra_qbskw2u_createSessionWithDemotionFunc(co
 /* NULL does nothing. No other call on the session may run meanwhile. */
 QBSKW_API void qbzuna_ra_qbskw2u_destroySession(qbzuna_ra_tSession* session);
 
-/* The JSON array of the seed constraints that the plug-in understands. */
+/* The JSON array of the seed constraints that the plug-in understands; -52000 when there is no memory for it. */
 QBSKW_API void qbzuna_ra_qbskw2u_getHandledConstraints(qbzuna_ra_tSession* session, char** reply,
                                                        qbzuna_ra_tStatus* status);
 
 /* The possibilities from the seeds to the destinations, as a JSON array in `reply`; returns the calculation's result,
- * 0 on failure. `modifiers` may be NULL. */
+ * 0 on failure. `modifiers` may be NULL. Malformed input gives -52005, a required modifier that is not understood
+ * -50003, a terminal name that the device lacks -89106, want of memory (the reallocator's included) -50352, and a
+ * supervisor's reply that ends early -88800; the supervisor's own failures pass through. */
 QBSKW_API uint32_t qbzuna_ra_qbskw2u_calculateRoute(qbzuna_ra_tSession* session, const char* seeds,
                                                     const char* destinationTerminals, const char* modifiers,
                                                     char** reply, qbzuna_ra_tStatus* status);
 
-/* Only a failed reservation writes the reservations in its way into `conflicts`. */
+/* Only a failed reservation, whose code is the supervisor's, writes the reservations in its way into `conflicts`. */
 QBSKW_API void qbzuna_ra_qbskw2u_reserveRoute(qbzuna_ra_tSession* session, uint32_t ticket, char** conflicts,
                                               qbzuna_ra_tStatus* status);
 QBSKW_API void qbzuna_ra_qbskw2u_programRoute(qbzuna_ra_tSession* session, uint32_t ticket, qbzuna_ra_tStatus* status);
@@ -86,12 +90,13 @@ QBSKW_API void qbzuna_ra_qbskw2u_unreserveRoute(qbzuna_ra_tSession* session, uin
 QBSKW_API void qbzuna_ra_qbskw2u_beginExceptionalRouteDestruction(qbzuna_ra_tSession* session, uint32_t ticket);
 QBSKW_API void qbzuna_ra_qbskw2u_destroyRoute(qbzuna_ra_tSession* session, uint32_t ticket);
 
-/* The route's terminal names in path order, as a JSON array. */
+/* The route's terminal names in path order, as a JSON array; -89106 when a terminal of the path has no primary name
+ * in the session, -50352 when memory runs out. */
 QBSKW_API void qbzuna_ra_qbskw2u_getRouteTerminalPath(qbzuna_ra_tSession* session, uint32_t ticket, char** reply,
                                                       qbzuna_ra_tStatus* status);
 
-/* An iterator over the session's terminals, primary names and aliases, at the first; NULL when there is no memory.
- * It must not outlive its session. */
+/* An iterator over the session's terminals, primary names and aliases, at the first; NULL, with -50352, when there is
+ * no memory. It is made even when `status` already holds an error. It must not outlive its session. */
 QBSKW_API qbzuna_ra_tTerminalIterator* qbzuna_ra_qbskw2u_getAllTerminals(qbzuna_ra_tSession* session,
                                                                          qbzuna_ra_tStatus* status);
 QBSKW_API void qbzuna_ra_qbskw2u_TerminalIterator_next(qbzuna_ra_tTerminalIterator* iterator,
@@ -99,7 +104,8 @@ QBSKW_API void qbzuna_ra_qbskw2u_TerminalIterator_next(qbzuna_ra_tTerminalIterat
 QBSKW_API bool qbzuna_ra_qbskw2u_TerminalIterator_isEnd(qbzuna_ra_tTerminalIterator* iterator);
 QBSKW_API void qbzuna_ra_qbskw2u_TerminalIterator_destroy(qbzuna_ra_tTerminalIterator* iterator);
 
-/* Attributes of the current terminal; an iterator at its end gives -50003. Strings belong to the session. */
+/* Attributes of the current terminal; an iterator at its end, or a name that is not one of the function's kind, gives
+ * -50003. Strings belong to the session. */
 QBSKW_API const char* qbzuna_ra_qbskw2u_TerminalIterator_getStringAttribute(qbzuna_ra_tTerminalIterator* iterator,
                                                                             const char* name,
                                                                             qbzuna_ra_tStatus* status);
@@ -108,11 +114,13 @@ QBSKW_API bool qbzuna_ra_qbskw2u_TerminalIterator_getBoolAttribute(qbzuna_ra_tTe
 QBSKW_API uint32_t qbzuna_ra_qbskw2u_TerminalIterator_getU32Attribute(qbzuna_ra_tTerminalIterator* iterator,
                                                                       const char* name, qbzuna_ra_tStatus* status);
 
-/* Resets the current terminal at once: "default" or "floating". */
+/* Resets the current terminal at once: "default" or "floating"; another type gives -50003, and the reset's own
+ * failures pass through. */
 QBSKW_API void qbzuna_ra_qbskw2u_TerminalIterator_resetTerminal(qbzuna_ra_tTerminalIterator* iterator,
                                                                 const char* typeOfReset, qbzuna_ra_tStatus* status);
 
-/* The ticket of a route that resets the current terminal floating ("floating" is the only type) when programmed. */
+/* The ticket of a route that resets the current terminal floating ("floating" is the only type) when programmed;
+ * another type gives -50003, and the supervisor's failures pass through. */
 QBSKW_API uint32_t qbzuna_ra_qbskw2u_TerminalIterator_calculateResetTerminal(qbzuna_ra_tSession* session,
                                                                              qbzuna_ra_tTerminalIterator* iterator,
                                                                              const char* typeOfReset,

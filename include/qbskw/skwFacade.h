@@ -52,18 +52,30 @@ public:
 
     virtual ~iSKWFacade() = default;
 
-    /// Returns the terminal to its reset state.
+    /// Returns the terminal to its undriven state: through the routing coordinator when the redirection settings hand
+    /// its device to the coordinator, otherwise through the kernel-side service. A name that is not a full one, or
+    /// that its device does not have or hides, gives kStatusTerminalNotFound (replacing a warning that `status` held);
+    /// a device that nobody knows gives the device lookup's error; the coordinator's and the service's own failures
+    /// arrive as they report them.
     virtual void resetTerminal(const std::u16string& terminal, nQBHASK100::tStatus2& status) = 0;
 
     /// Hands the device to the kernel-side service's device operation, which the service defines.
     virtual void deviceOperation(const nQBLYX100::tGUID& device, nQBHASK100::tStatus2& status) = 0;
 
+    /// Drives `destination` from `source` at once; `disconnectImmediate` undoes it the same way. A route that the
+    /// redirection settings hand to the routing coordinator is made on the coordinator's immediate session; any other
+    /// is compiled here and made by the kernel-side service. `option` may hold the inversion bit 0x2 alone: a route
+    /// kept here refuses any other bit with kStatusInvalidSignalModifiers. A terminal connected to itself, under any of
+    /// its names, is kStatusIdenticalTerminals; an end that cannot be resolved is kStatusSourceNotFound or
+    /// kStatusDestinationNotFound (a connection may give a more specific code that says why the device lacks it); a
+    /// name that is not a full one is kStatusTerminalNotFound.
     virtual void connectImmediate(const std::u16string& source, const std::u16string& destination, uint32_t option,
                                   nQBHASK100::tStatus2& status) = 0;
     virtual void disconnectImmediate(const std::u16string& source, const std::u16string& destination,
                                      nQBHASK100::tStatus2& status) = 0;
 
-    /// A new routing session of the older interface, which the caller owns; null on failure.
+    /// A new routing session of the older interface, which the caller owns; null on failure, with the error of
+    /// fetching the device's topography or kStatusMemoryFull.
     virtual nQBSKW210::tRoutingSession* createRoutingSession(const nQBLYX100::tGUID& device,
                                                              uint8_t integrateReservations,
                                                              nQBHASK100::tStatus2& status) = 0;
@@ -89,12 +101,16 @@ public:
                                     std::vector<nQBSKW230::tDeviceIdRecord>& path, uint32_t& value,
                                     nQBHASK100::tStatus2& status, uint32_t option) = 0;
 
+    /// The same on a host, through its network facade, with the network's failures beside the codes above. A route on
+    /// another host never goes to this host's coordinator; an empty host is this host.
     virtual void connectImmediateOnHost(const std::string& host, const std::u16string& source,
                                         const std::u16string& destination, uint32_t option,
                                         nQBHASK100::tStatus2& status) = 0;
     virtual void disconnectImmediateOnHost(const std::string& host, const std::u16string& source,
                                            const std::u16string& destination, nQBHASK100::tStatus2& status) = 0;
 
+    /// The path queries of another host (this host for an empty one), with the network's failures beside the
+    /// service's.
     virtual void queryTerminalPathOnHost1(const std::string& host, const nQBLYX100::tGUID& sourceDevice,
                                           uint32_t sourceTerminal, const nQBLYX100::tGUID& destinationDevice,
                                           uint32_t destinationTerminal, std::vector<nQBSKW230::tDeviceIdRecord>& path,
@@ -119,7 +135,8 @@ public:
     virtual ~iSKWRemotableFacade() = default;
 
     /// A copy of the device's topography object, which the caller owns, and the device's terminal-set mask. Returns
-    /// `topography`, which is left empty on failure.
+    /// `topography`, which is left empty on failure: the error of fetching the topography, or kStatusWrongClass when
+    /// the copy is no topography.
     virtual nQBLYX100::tOwned<nQBSKW210::iTopography>&
     getTopography(nQBLYX100::tOwned<nQBSKW210::iTopography>& topography, const nQBLYX100::tGUID& device,
                   uint32_t& deviceMask, nQBHASK100::tStatus2& status) = 0;

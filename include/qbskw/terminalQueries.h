@@ -33,7 +33,8 @@ extern "C" {
 
 /// Replaces `names` by the full names ("/" + `deviceName` + "/" + terminal) of the device's terminals that pass the
 /// three selectors and exist on the device's variant, in vertex order. `deviceName` is used as given. A failed listing
-/// leaves only the names found before it failed; with an error at entry `names` is left alone.
+/// leaves only the names found before it failed; with an error at entry `names` is left alone. Failures: those of
+/// fetching the device's topography (from the kernel-side service, or from the host), and kStatusMemoryFull.
 QBSKW_API void QueryTerminals(const std::u16string& deviceName, const nQBLYX100::tGUID& device, uint32_t visibility,
                               uint32_t direction, uint32_t producerFlag, std::vector<std::u16string>& names,
                               nQBHASK100::tStatus2& status);
@@ -44,7 +45,8 @@ QBSKW_API void QueryTerminals2(const std::string& host, const std::u16string& de
                                uint32_t producerFlag, std::vector<std::u16string>& names, nQBHASK100::tStatus2& status);
 
 /// 1 when the terminals may have changed since the caller's `counter`, else 0; `counter` then holds the host's current
-/// count for the next call. When the question fails the answer is 0 and `counter` is left alone.
+/// count for the next call. When the question fails the answer is 0 and `counter` is left alone; the failure is the
+/// runtime's, the kernel-side service's or, on another host, the network's.
 QBSKW_API uint32_t haveTerminalsChanged(uint32_t& counter, nQBHASK100::tStatus2& status);
 
 /// The same on a host.

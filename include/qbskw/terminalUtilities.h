@@ -22,6 +22,12 @@ namespace nQBSKW220 {
 /// One object keeps the device of its last lookup, so it serves one thread at a time. Terminal identifiers are the
 /// vertex and alias ordinal of the device's topography; for a device that only the routing coordinator knows they are
 /// the coordinator terminal's 64-bit number, its low half in `vertex`.
+///
+/// The codes that the utilities set themselves: kStatusTerminalNotFound for a name that must be full and is not, and
+/// for an identifier or terminal that the device lacks; kStatusDriverDeviceGUIDNotFound for the all-zero GUID where a
+/// device is needed; kStatusMemoryFull. A device name that neither the runtime nor the coordinator knows gives the
+/// runtime's error for it (kStatusDeviceNameNotFound); the coordinator's and the kernel-side service's failures arrive
+/// as they report them.
 class QBSKW_API iTerminalUtilities
 {
 public:
@@ -40,7 +46,8 @@ public:
     virtual void resolveTerminal(const std::u16string& name, const nQBLYX100::tGUID& defaultDevice,
                                  nQBLYX100::tGUID& device, std::string& terminal, nQBHASK100::tStatus2& status) = 0;
 
-    /// Splits a full name and looks its device up by name. A name that is not full fails.
+    /// Splits a full name and looks its device up by name. A name that is not full fails and leaves `terminal` alone;
+    /// a device that nobody knows leaves `device` all zero and still gives the terminal part.
     virtual void splitTerminalName(const std::u16string& name, nQBLYX100::tGUID& device, std::string& terminal,
                                    nQBHASK100::tStatus2& status) = 0;
 

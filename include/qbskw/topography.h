@@ -1,5 +1,6 @@
 // The topography object: what a device's topography class, made by class name, offers the routing library. The classes
-// themselves live in the libraries that know each device; these interfaces are registered by name but cannot be made.
+// themselves live in the libraries that know each device; these interfaces are registered by name, but making or
+// deleting an instance by either name gives kStatusAbstractClass.
 
 #pragma once
 

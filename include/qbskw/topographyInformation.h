@@ -29,6 +29,7 @@ enum tVertexFlag : uint32_t
     kVertexFlagAdvanced = 0x08, ///< visible to advanced users
     kVertexFlagPublic = 0x10,   ///< visible to everyone; with neither visibility bit the vertex is private
     kVertexFlagInitiallyFree = 0x20,
+    kVertexVisibility = kVertexFlagAdvanced | kVertexFlagPublic, ///< both bits clear: private
 };
 
 /// `terminalSetMask` of a vertex that exists on every variant of its device.

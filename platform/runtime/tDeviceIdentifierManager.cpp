@@ -122,7 +122,8 @@ std::vector<uint8_t> encodeName(std::u16string_view name)
     std::vector<uint8_t> out(kSizeBytes + 2 * name.size());
     std::ranges::copy(encode<std::endian::big>(static_cast<uint32_t>(name.size())), out.begin());
     for (size_t i = 0; i < name.size(); ++i)
-        std::ranges::copy(encode<std::endian::big>(static_cast<uint16_t>(name[i])), out.begin() + kSizeBytes + 2 * i);
+        std::ranges::copy(encode<std::endian::big>(static_cast<uint16_t>(name[i])),
+                          out.begin() + static_cast<std::ptrdiff_t>(kSizeBytes + 2 * i));
     return out;
 }
 
@@ -136,7 +137,7 @@ bool decodeName(tBytes in, std::u16string& name)
     if (in.size() / 2 != units || in.size() % 2 != 0)
         return false;
     name.resize(units);
-    for (uint32_t i = 0; i < units; ++i)
+    for (size_t i = 0; i < units; ++i)
         name[i] = static_cast<char16_t>(decode<std::endian::big, uint16_t>(in.subspan(2 * i)));
     return true;
 }

@@ -99,8 +99,11 @@ int32_t connectImmediate(tState& coordinator, tSession& session, tRoute& route)
         return 0;
     }
     int32_t code = reserve(coordinator, session, route);
-    if (code == 0 && (code = program(coordinator, session, route)) != 0)
-        dropRoute(coordinator, session, route);
+    if (code == 0) {
+        code = program(coordinator, session, route);
+        if (code != 0)
+            dropRoute(coordinator, session, route);
+    }
     if (code != 0)
         return code;
     session.immediateRoutes.emplace(key, route);
@@ -112,8 +115,11 @@ qbzunaapi_tTicket keepRoute(tState& coordinator, tSession& session, tRoute& rout
                             qbzunaapi_tStatus* status)
 {
     int32_t code = targetState >= QBZUNAAPI_TARGET_RESERVED ? reserve(coordinator, session, route) : 0;
-    if (code == 0 && targetState == QBZUNAAPI_TARGET_PROGRAMMED && (code = program(coordinator, session, route)) != 0)
-        dropRoute(coordinator, session, route);
+    if (code == 0 && targetState == QBZUNAAPI_TARGET_PROGRAMMED) {
+        code = program(coordinator, session, route);
+        if (code != 0)
+            dropRoute(coordinator, session, route);
+    }
     if (code != 0) {
         destroyPieces(coordinator, session, route);
         report(status, code);

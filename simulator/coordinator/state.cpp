@@ -344,6 +344,7 @@ std::vector<tCoordinatorSession> coordinatorSessions()
     tState& coordinator = state();
     const std::lock_guard lock(coordinator.mutex);
     std::vector<tCoordinatorSession> sessions;
+    sessions.reserve(coordinator.sessions.size());
     for (const auto& [handle, session] : coordinator.sessions)
         sessions.push_back({handle, session.immediate, session.routes.size(), session.immediateRoutes.size()});
     return sessions;

@@ -51,7 +51,7 @@ tResult readAttribute(const char* function, qbzunaapi_tTerminalContainer handle,
 
 /// The frame of the questions about one session's terminals.
 template <class tAsk>
-auto onSession(const char* function, std::string detail, qbzunaapi_tSession handle, qbzunaapi_tStatus* status,
+auto onSession(const char* function, const std::string& detail, qbzunaapi_tSession handle, qbzunaapi_tStatus* status,
                tAsk&& ask)
 {
     using tResult = decltype(ask(std::declval<tState&>(), std::declval<tSession&>()));

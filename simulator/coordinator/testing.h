@@ -155,9 +155,9 @@ QBZUNAAPI_API int32_t useRoutingPlugin(const tRoutingPlugin& plugin);
 /// A device whose routes the plug-in calculates, under its name and its GUID text. The coordinator learns its
 /// terminals from a plug-in session when it first needs them (a device whose listing fails has none until a later
 /// listing succeeds); a plug-in device offered again is learnt afresh, and a device of the coordinator's own of that
-/// name stays (kCoordinatorInvalidArgument). Within one
-/// device a route is the plug-in's; between two it runs over a PXI trigger line (PXI_Trig0 to PXI_Trig7) that both have
-/// and that no other source drives, as two routes of the plug-in that meet on that line.
+/// name stays (kCoordinatorInvalidArgument). Within one device a route is the plug-in's; between two it runs over a PXI
+/// trigger line (PXI_Trig0 to PXI_Trig7) that both have and that no other source drives, as two routes of the plug-in
+/// that meet on that line.
 QBZUNAAPI_API int32_t addPluginDevice(const std::string& name, const std::string& guid);
 
 /// The plug-in sessions that the coordinator holds open: one for each session and device that routes were

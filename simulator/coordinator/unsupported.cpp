@@ -8,6 +8,7 @@ using namespace nQBSIM;
 #define QBSIM_NOT_SUPPORTED(name, parameters)                                                                          \
     int64_t qbzunaapi_##name parameters                                                                                \
     {                                                                                                                  \
+        const nQBVOS::tPeerScope peer;                                                                                 \
         coordinatorCalls().note(#name);                                                                                \
         return QBZUNAAPI_STATUS_NOT_SUPPORTED;                                                                         \
     }

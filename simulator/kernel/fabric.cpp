@@ -313,6 +313,7 @@ std::vector<tImmediateConnection> tFabric::connections() const
 std::vector<std::pair<std::string, tFabricPoint>> tFabric::drivenLines() const
 {
     std::vector<std::pair<std::string, tFabricPoint>> driven;
+    driven.reserve(lineDrivers_.size());
     for (const auto& [line, source] : lineDrivers_)
         driven.emplace_back(lines_[line].name, source);
     return driven;

@@ -11,6 +11,8 @@ class tProcessWide
 public:
     tProcessWide() { instance_ = &object_; }
     tProcessWide(const tProcessWide&) = delete;
+    // A call that comes after the unload then fails at once, on a null object, not later in freed memory.
+    ~tProcessWide() { instance_ = nullptr; }
 
     static T& instance() { return *instance_; }
 

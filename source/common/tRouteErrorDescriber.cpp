@@ -131,9 +131,20 @@ void tRouteErrorDescriber::describeTerminalError(tStatus2& error, uint32_t attri
                                                  const std::string& destinationName, int32_t attributeID,
                                                  int32_t polarityAttributeID, tStatus2& status)
 {
+    describeTerminalError(error, attributeMode, sourceDevice, sourceName, destinationDevice, destinationName,
+                          attributeID, polarityAttributeID, tEnds::both, status);
+}
+
+void tRouteErrorDescriber::describeTerminalError(tStatus2& error, uint32_t attributeMode, const tGUID& sourceDevice,
+                                                 const std::string& sourceName, const tGUID& destinationDevice,
+                                                 const std::string& destinationName, int32_t attributeID,
+                                                 int32_t polarityAttributeID, tEnds ends, tStatus2& status)
+{
     if (status.isError() || error.code() == 0 || error.description())
         return;
-    const tDescribedItems items = itemsFor(attributeMode, error.code());
+    tDescribedItems items = itemsFor(attributeMode, error.code());
+    items.source = items.source && ends != tEnds::destinationOnly;
+    items.destination = items.destination && ends != tEnds::sourceOnly;
     tStatus2Description description;
     guarded(status, [&] {
         if (items.attribute)

@@ -14,6 +14,14 @@ namespace nQBSKW230 {
 class tRouteErrorDescriber
 {
 public:
+    /// The ends of a request that a description names: a wired-OR may lack all of one end.
+    enum class tEnds
+    {
+        both,
+        sourceOnly,
+        destinationOnly,
+    };
+
     tRouteErrorDescriber() = delete;
 
     /// Replaces `code` by the reason that the device gives for the terminal, asking the facade of this host (`remote`
@@ -33,6 +41,11 @@ public:
                                       const std::string& sourceName, const tGUID& destinationDevice,
                                       const std::string& destinationName, int32_t attributeID,
                                       int32_t polarityAttributeID, tStatus2& status);
+    /// The same, leaving out the items of an end that the request does not have.
+    static void describeTerminalError(tStatus2& error, uint32_t attributeMode, const tGUID& sourceDevice,
+                                      const std::string& sourceName, const tGUID& destinationDevice,
+                                      const std::string& destinationName, int32_t attributeID,
+                                      int32_t polarityAttributeID, tEnds ends, tStatus2& status);
 };
 
 } // namespace nQBSKW230

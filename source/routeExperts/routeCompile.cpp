@@ -9,9 +9,6 @@
 namespace nQBSKW220 {
 namespace {
 
-/// The only simulated-device level that lets simulated devices go to the coordinator.
-constexpr int32_t kSimulatedDevicesRedirected = 1;
-
 bool hasCoordinatorTerminal(const tRoutePrimitiveSettings::tFields& route)
 {
     if (route.sourceCoordinatorFlag != 0)
@@ -58,7 +55,7 @@ bool shouldRedirectToCoordinator(const tRoutePrimitiveSettings& settings, tStatu
     const tRoutePrimitiveSettings::tFields& route = settings.fields();
     if (hasCoordinatorTerminal(route))
         return true;
-    if (nQBSKW230::getSimulatedDAQRedirectionLevelSupported() != kSimulatedDevicesRedirected &&
+    if (nQBSKW230::getSimulatedDAQRedirectionLevelSupported() != nQBSKW230::kSimulatedDAQRedirectionAllowed &&
         anyRuntimeDevice(route, [&](const tGUID& device) { return nQBSKW230::isSimulatedDeviceQuery(device, status); }))
         return false;
     switch (level) {

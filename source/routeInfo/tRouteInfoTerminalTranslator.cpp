@@ -9,13 +9,6 @@
 
 namespace nQBSKW230 {
 
-namespace {
-
-/// A terminal that a route table offers: on the device's variant, and visible to someone.
-constexpr uint32_t kVisibility = nQBSKW210::kVertexFlagPublic | nQBSKW210::kVertexFlagAdvanced;
-
-} // namespace
-
 void tRouteInfoTerminalTranslator::clear()
 {
     state_ = nullptr;
@@ -121,7 +114,7 @@ void tRouteInfoTerminalTranslator::classify(const tRouteInfoTerminal& terminal, 
 {
     const tTopographyInformationWrapper* topography = topographyOf(terminal.device);
     const tVertexRecord* record = topography ? topography->vertex(terminal.terminalVertex) : nullptr;
-    if (!record || !isInTerminalSet(record->terminalSetMask, topography->mask()) || (record->flags & kVisibility) == 0)
+    if (!record || !isVisibleTerminal(*record, topography->mask()))
         return;
     if (record->flags & nQBSKW210::kVertexFlagSource)
         guarded(status, [&] { sources_.push_back(terminal); });

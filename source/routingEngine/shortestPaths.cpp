@@ -33,7 +33,7 @@ struct tSearch
         if (!edges.items)
             return;
         for (uint32_t k = 0; k < edges.count; ++k) {
-            const uint16_t* edge = edges.items + kEdgeWords * k;
+            const uint16_t* edge = edges.items + size_t{kEdgeWords} * k;
             const uint32_t to = edge[0];
             if (to >= vertexCount || !mayEnter(to, from) || visited[to])
                 continue;

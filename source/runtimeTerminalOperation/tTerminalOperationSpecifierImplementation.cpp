@@ -19,9 +19,6 @@ using nQBSKW220::iTerminalUtilities;
 
 namespace {
 
-/// The only simulated-device level that lets simulated devices go to the coordinator.
-constexpr int32_t kSimulatedDevicesRedirected = 1;
-
 /// Whether the test holds for a terminal on a device that the runtime knows. The null GUID is never tested.
 template <class tTest>
 bool anyRuntimeDevice(const tTerminalOperationPrimitiveSettings& settings, tTest&& test)
@@ -46,7 +43,7 @@ bool isTerminalOperationRedirectable(const tTerminalOperationPrimitiveSettings& 
         if (settings.coordinatorFlag(i) != 0)
             return true;
     }
-    if (getSimulatedDAQRedirectionLevelSupported() != kSimulatedDevicesRedirected &&
+    if (getSimulatedDAQRedirectionLevelSupported() != kSimulatedDAQRedirectionAllowed &&
         anyRuntimeDevice(settings, [&](const tGUID& device) { return isSimulatedDeviceQuery(device, status); }))
         return false;
     switch (level) {
@@ -192,28 +189,26 @@ void tTerminalOperationSpecifierImplementation::setTerminal(const tGUID& device,
 {
     if (refusesUnbound(status))
         return;
+    const bool onCoordinatorDevice = kindOf(device) == kDeviceKindCoordinatorOnly;
     // An empty name is no terminal, on a device that only the coordinator knows too.
-    const bool coordinatorOnly = !terminal.empty() && kindOf(device) == kDeviceKindCoordinatorOnly;
-    const std::string uri = coordinatorOnly ? uriOf(device, terminal, status) : std::string();
+    const bool coordinatorTerminal = onCoordinatorDevice && !terminal.empty();
+    const std::string uri = coordinatorTerminal ? uriOf(device, terminal, status) : std::string();
     if (status.isError())
         return;
-    const bool local = !attachment_.isRemote();
-    if (terminal.empty()) {
+    if (terminal.empty())
         clearTerminals(status);
-    } else {
+    else
         terminalsSet_ = 1;
-        if (coordinatorOnly) {
-            if (topographyReference_.isRegistered())
-                topographyReference_.release(status);
-        } else if (local) {
-            topographyReference_.setDevice(device, status);
-        }
-    }
-    // The device and local name are kept beside the URI, as the list setters keep them. Only a device whose terminal
-    // the runtime serves has a topography to take into the settings.
-    const bool withTopography = local && !coordinatorOnly && !terminal.empty();
-    settings_.setSingleTerminal(device, terminal, status, withTopography ? 1 : 0);
-    settings_.setSingleTerminalURI(uri, coordinatorOnly ? 1 : 0, status);
+    if (coordinatorTerminal && topographyReference_.isRegistered())
+        topographyReference_.release(status);
+    // A local manager keeps the device's topography cached, for an empty name too: the next name given without a
+    // device is looked up there. A device that only the coordinator knows has no topography here.
+    const bool holdsTopography = !attachment_.isRemote() && !onCoordinatorDevice;
+    if (holdsTopography)
+        topographyReference_.setDevice(device, status);
+    // The device and local name are kept beside the URI, as the list setters keep them.
+    settings_.setSingleTerminal(device, terminal, status, holdsTopography ? 1 : 0);
+    settings_.setSingleTerminalURI(uri, coordinatorTerminal ? 1 : 0, status);
     if (!status.isError())
         changed_ = 1;
 }

@@ -2,14 +2,12 @@
 // is made on the coordinator's immediate session; every other goes through an immediate routing context.
 
 #include "qbskw/terminalUtilities.h"
-#include "source/common/status/tDescribedError.h"
 #include "source/common/tProcessWide.h"
 #include "source/common/text/wideText.h"
 #include "source/skwFacade/immediateContextAccess.h"
 #include "source/skwFacade/routeRedirection.h"
 #include "source/skwFacade/tSKWFacade.h"
 #include "source/skwFacade/terminalOperations.h"
-#include "source/terminalUtilities/deviceIdentifierManagers.h"
 #include "source/zuna-interop/redirect/helpers.h"
 #include "source/zuna-interop/redirect/tImmediateRoutingSession.h"
 
@@ -30,14 +28,6 @@ void coordinatorNames(const std::u16string& source, const std::u16string& destin
 {
     wideToUtf8(source.c_str(), sourceURI, status);
     wideToUtf8(destination.c_str(), destinationURI, status);
-}
-
-/// The terminal's vertex when its device is one of the runtime's, else kNoTerminal.
-uint32_t runtimeVertexOf(DeviceIdentifierManagerInterface& manager, const tDeviceTerminal& terminal, tStatus2& status)
-{
-    if (manager.getDeviceKind(uuidBytesOf(terminal.device)) != kDeviceKindRuntime)
-        return kNoTerminal.vertex;
-    return resolveTerminal(terminal, status).vertex;
 }
 
 } // namespace
@@ -66,26 +56,6 @@ tDeviceTerminal splitTerminalName(nQBSKW220::iTerminalUtilities& utilities, cons
 tTerminalIdentifier resolveTerminal(const tDeviceTerminal& terminal, tStatus2& status)
 {
     return resolveDeviceTerminal(processWide<tSKWFacade>(), terminal, status);
-}
-
-void checkIdenticalTerminals(const tDeviceTerminal& source, const tDeviceTerminal& destination, tStatus2& status)
-{
-    DeviceIdentifierManagerTEV manager(status);
-    if (status.isError())
-        return;
-    const uint32_t from = runtimeVertexOf(manager, source, status);
-    const uint32_t to = runtimeVertexOf(manager, destination, status);
-    // Aliases of one terminal share its vertex, so a terminal is refused under any of its names.
-    if (status.isError() || from == kNoTerminal.vertex || source.device != destination.device || from != to)
-        return;
-    tStatus2 refused;
-    tDescribedError(refused)
-        .device(kUsageTypeSourceDevice, source.device)
-        .text(kUsageTypeSourceTerminal, source.localName)
-        .device(kUsageTypeDestinationDevice, destination.device)
-        .text(kUsageTypeDestinationTerminal, destination.localName)
-        .set(kStatusIdenticalTerminals);
-    status.merge(refused);
 }
 
 void connectImmediate(nQBSKW220::iTerminalUtilities& utilities, const std::string& host, const std::u16string& source,

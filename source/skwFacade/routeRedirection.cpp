@@ -14,9 +14,6 @@ namespace {
 /// The kind of a device that the driver framework's runtime knows.
 constexpr uint32_t kRuntimeDevice = 1;
 
-/// The only simulated-device level that lets simulated devices go to the coordinator.
-constexpr int32_t kSimulatedDevicesRedirected = 1;
-
 bool involvesSimulatedDevice(const tGUID& source, const tGUID& destination, tStatus2& status)
 {
     return isSimulatedDeviceQuery(source, status) || isSimulatedDeviceQuery(destination, status);
@@ -54,7 +51,7 @@ bool isRedirectedRoute(const tGUID& source, const tGUID& destination, tStatus2& 
     if (manager.getDeviceKind(uuidBytesOf(source)) != kRuntimeDevice ||
         manager.getDeviceKind(uuidBytesOf(destination)) != kRuntimeDevice)
         return true;
-    if (getSimulatedDAQRedirectionLevelSupported() != kSimulatedDevicesRedirected &&
+    if (getSimulatedDAQRedirectionLevelSupported() != kSimulatedDAQRedirectionAllowed &&
         involvesSimulatedDevice(source, destination, status))
         return false;
     switch (level) {

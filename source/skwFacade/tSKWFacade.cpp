@@ -1,15 +1,20 @@
 // The facade's local operations: the topography cache for whatever a device's description holds, the kernel-side
-// service for the rest.
+// service for the rest. The reset of a terminal by its vertex and the refusal of a terminal connected to itself live
+// here too, so that the failures they report name the facade as their place.
 
 #include "source/skwFacade/tSKWFacade.h"
 
 #include "qbskw/deviceTopographies.h"
 #include "qbskw/routingSession.h"
+#include "source/common/status/tDescribedError.h"
 #include "source/common/tProcessWide.h"
 #include "source/skwFacade/iSKWPrivateFacadeProxy.h"
 #include "source/skwFacade/network/tNetworkSKWFacade.h"
 #include "source/skwFacade/tTopographyCache.h"
 #include "source/skwFacade/terminalOperations.h"
+#include "source/terminalUtilities/deviceIdentifierManagers.h"
+
+#include <memory>
 
 namespace nQBSKW220 {
 
@@ -67,6 +72,14 @@ tOwned<nQBSKW210::iTopography> cloneTopography(const nQBSKW210::iTopography& top
         setError(status, kStatusWrongClass);
     }
     return typed;
+}
+
+/// The terminal's vertex when its device is one of the runtime's, else kNoTerminal.
+uint32_t runtimeVertexOf(DeviceIdentifierManagerInterface& manager, const tDeviceTerminal& terminal, tStatus2& status)
+{
+    if (manager.getDeviceKind(uuidBytesOf(terminal.device)) != kDeviceKindRuntime)
+        return kNoTerminal.vertex;
+    return resolveTerminal(terminal, status).vertex;
 }
 
 } // namespace
@@ -314,6 +327,52 @@ void tSKWFacade::getAssociatedDevices(const tGUID& device, std::vector<tGUID>& d
         return;
     guarded(status, [&] { devices = entry->description.associatedDevices; });
     entry.release(status);
+}
+
+// The facade's own work on single terminals, beside the operations above that lead to it.
+
+void resetTerminalByIndex(tResetKind kind, const std::string& terminal, const tGUID& device, tStatus2& status)
+{
+    if (status.isError())
+        return;
+    const std::unique_ptr<nQBSKW210::tRoutingSession> session(
+        processWide<tSKWFacade>().createRoutingSession(device, 0, status));
+    if (status.isError() || !session)
+        return;
+    const int vertex = session->getState().findTerminal(terminal.c_str());
+    if (vertex < 0) {
+        // The missing terminal is the whole story: a warning from before would only hide it.
+        status.clear();
+        tDescribedError(status)
+            .device(kUsageTypeDestinationDevice, device)
+            .text(kUsageTypeTerminalString, terminal)
+            .set(kStatusTerminalNotFound);
+        return;
+    }
+    if (kind == tResetKind::floating)
+        iSKWPrivateFacadeProxy::resetTerminalFloating(device, static_cast<uint32_t>(vertex), status);
+    else
+        iSKWPrivateFacadeProxy::resetTerminalDefault(device, static_cast<uint32_t>(vertex), status);
+}
+
+void checkIdenticalTerminals(const tDeviceTerminal& source, const tDeviceTerminal& destination, tStatus2& status)
+{
+    DeviceIdentifierManagerTEV manager(status);
+    if (status.isError())
+        return;
+    const uint32_t from = runtimeVertexOf(manager, source, status);
+    const uint32_t to = runtimeVertexOf(manager, destination, status);
+    // Aliases of one terminal share its vertex, so a terminal is refused under any of its names.
+    if (status.isError() || from == kNoTerminal.vertex || source.device != destination.device || from != to)
+        return;
+    tStatus2 refused;
+    tDescribedError(refused)
+        .device(kUsageTypeSourceDevice, source.device)
+        .text(kUsageTypeSourceTerminal, source.localName)
+        .device(kUsageTypeDestinationDevice, destination.device)
+        .text(kUsageTypeDestinationTerminal, destination.localName)
+        .set(kStatusIdenticalTerminals);
+    status.merge(refused);
 }
 
 void tRemotableFacadeRelease::operator()(iSKWRemotableFacade* facade) const

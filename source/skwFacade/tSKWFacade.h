@@ -82,8 +82,9 @@ public:
 private:
     /// What went wrong while the facade was built. The operations that resolve terminal names report it.
     tStatus2 constructionStatus_;
-    /// This host's terminal utilities, made with the construction status. They keep the device of their last lookup,
-    /// so no two threads may use them at once.
+    /// This host's terminal utilities, made at load with the construction status, so that a failure to make them is
+    /// reported by the operations that resolve names. Those operations use utilities of their own for each call: these
+    /// keep the device of their last lookup, and so could not serve two threads at once.
     std::unique_ptr<nQBSKW220::iTerminalUtilities> terminalUtilities_;
 };
 

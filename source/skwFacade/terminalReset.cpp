@@ -1,19 +1,12 @@
-// Returning a terminal to its reset state: by the kernel-side service, which is given the terminal's vertex in the
-// device's graph, or by the routing coordinator for a device that the route redirection decision hands to it.
+// Returning a terminal to its reset state by its full name: through the routing coordinator for a device that the
+// route redirection decision hands to it, otherwise by the kernel-side service (the facade's reset by vertex).
 
-#include "qbskw/routingSession.h"
 #include "qbskw/terminalUtilities.h"
 #include "source/common/status/statusToCStatus.h"
-#include "source/common/status/tDescribedError.h"
-#include "source/common/tProcessWide.h"
-#include "source/skwFacade/iSKWPrivateFacadeProxy.h"
 #include "source/skwFacade/routeRedirection.h"
-#include "source/skwFacade/tSKWFacade.h"
 #include "source/skwFacade/terminalOperations.h"
 #include "source/zuna-interop/redirect/helpers.h"
 #include "source/zuna-interop/redirect/zunaLib.h"
-
-#include <memory>
 
 namespace nQBSKW230 {
 
@@ -23,30 +16,6 @@ namespace {
 constexpr char kFloatingReset[] = "floating";
 
 } // namespace
-
-void resetTerminalByIndex(tResetKind kind, const std::string& terminal, const tGUID& device, tStatus2& status)
-{
-    if (status.isError())
-        return;
-    const std::unique_ptr<nQBSKW210::tRoutingSession> session(
-        processWide<tSKWFacade>().createRoutingSession(device, 0, status));
-    if (status.isError() || !session)
-        return;
-    const int vertex = session->getState().findTerminal(terminal.c_str());
-    if (vertex < 0) {
-        // The missing terminal is the whole story: a warning from before would only hide it.
-        status.clear();
-        tDescribedError(status)
-            .device(kUsageTypeDestinationDevice, device)
-            .text(kUsageTypeTerminalString, terminal)
-            .set(kStatusTerminalNotFound);
-        return;
-    }
-    if (kind == tResetKind::floating)
-        iSKWPrivateFacadeProxy::resetTerminalFloating(device, static_cast<uint32_t>(vertex), status);
-    else
-        iSKWPrivateFacadeProxy::resetTerminalDefault(device, static_cast<uint32_t>(vertex), status);
-}
 
 void resetTerminalThroughCoordinator(const std::string& fullName, tStatus2& status)
 {

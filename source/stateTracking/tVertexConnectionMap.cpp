@@ -19,9 +19,4 @@ void tVertexConnectionMap::initialize(const tTopographyInformationWrapper& topog
     });
 }
 
-int32_t tVertexConnectionMap::valueOf(uint32_t vertex) const
-{
-    return vertex < values_.size() ? values_[vertex] : nQBSKW210::kVertexClosed;
-}
-
 } // namespace nQBSKW230

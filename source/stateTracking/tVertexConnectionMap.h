@@ -23,9 +23,6 @@ public:
     /// One value per vertex.
     std::span<const int32_t> values() const { return values_; }
 
-    /// The value of a vertex; closed for one the map does not have.
-    int32_t valueOf(uint32_t vertex) const;
-
 private:
     uint32_t vertexCount_ = 0;
     std::vector<int32_t> values_;

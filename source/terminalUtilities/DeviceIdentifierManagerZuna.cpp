@@ -34,22 +34,35 @@ DeviceIdentifierManagerZuna::DeviceIdentifierManagerZuna(const qbzunaapi::dynlib
 bool DeviceIdentifierManagerZuna::isOn()
 {
     // Only a computed level of exactly 0 switches the manager off: -1 (this library not installed, or redirection
-    // forbidden by it) leaves the coordinator's devices to the coordinator.
+    // forbidden by it) leaves the coordinator's devices to the coordinator. A level read without memory is no answer:
+    // the manager is off for this question only, and reads the level again for the next.
     if (!levelRead_) {
-        if (computeRedirectionLevel() == 0)
+        const int32_t level = computeRedirectionLevel();
+        if (lastLevelReadRanOutOfMemory())
+            return false;
+        if (level == 0)
             coordinator_ = nullptr;
         levelRead_ = true;
     }
     return coordinator_ != nullptr;
 }
 
+bool DeviceIdentifierManagerZuna::isOff(tCStatus& status, int32_t offCode, const char* offConstant)
+{
+    if (isOn())
+        return false;
+    if (levelRead_)
+        setCStatusWithErrorConstant(status, offCode, statusLocationHere(offConstant));
+    else
+        setCStatusWithLocation(status, kStatusMemoryFull, statusLocationHere());
+    return true;
+}
+
 std::string DeviceIdentifierManagerZuna::getDeviceName(const tUuidBytes& device, tCStatus& status)
 {
     std::string name;
-    if (!isOn()) {
-        setCStatusWithErrorConstant(status, kStatusDriverDeviceGUIDNotFound, statusLocationHere(kGUIDNotFound));
+    if (isOff(status, kStatusDriverDeviceGUIDNotFound, kGUIDNotFound))
         return name;
-    }
     guidMap_->getNameForGuid(device, name, status);
     return name;
 }
@@ -57,10 +70,8 @@ std::string DeviceIdentifierManagerZuna::getDeviceName(const tUuidBytes& device,
 tUuidBytes DeviceIdentifierManagerZuna::getDeviceGUID(const std::string& name, tCStatus& status)
 {
     tUuidBytes guid{};
-    if (!isOn()) {
-        setCStatusWithErrorConstant(status, kStatusDeviceNameNotFound, statusLocationHere(kNameNotFound));
+    if (isOff(status, kStatusDeviceNameNotFound, kNameNotFound))
         return guid;
-    }
     const qbzunaapi::dynlib::ZunaLibInterface& coordinator = *coordinator_;
     if (!coordinator.hasCreateSession() || !coordinator.hasDestroySession() ||
         !coordinator.hasGetTerminalNamesAndAttributesForDevice() || !coordinator.hasTerminalContainer_destroy()) {

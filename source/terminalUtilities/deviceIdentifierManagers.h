@@ -95,6 +95,9 @@ public:
 private:
     /// Reads the redirection level on the first question, without the process's cache.
     bool isOn();
+    /// When the manager is off, sets `offCode` with its error constant, or -50352 when the level could not be read
+    /// for want of memory.
+    bool isOff(tCStatus& status, int32_t offCode, const char* offConstant);
 
     const qbzunaapi::dynlib::ZunaLibInterface* coordinator_;
     tZunaGuidMap* guidMap_;
@@ -102,8 +105,9 @@ private:
 };
 
 /// Asks the primary first and the secondary only when the primary cannot answer. When neither can, the caller learns
-/// the primary's error; the secondary's is dropped. A primary that ran out of memory has not answered at all: the
-/// secondary is not asked then, or a device that both know would be taken for the secondary's. Owns neither.
+/// the primary's error; the secondary's is dropped. A manager that ran out of memory has not answered at all: a
+/// primary's is reported and the secondary is not asked then, or a device that both know would be taken for the
+/// secondary's; a secondary's is reported instead of the primary's error. Owns neither.
 template <class tPrimary, class tSecondary>
 class DeviceIdentifierManagerCompositePreferPrimary final : public DeviceIdentifierManagerInterface
 {
@@ -141,17 +145,19 @@ private:
         using tResult = decltype(question(*primary_, status));
         if (isError(status.code))
             return tResult();
+        const auto outOfMemory = [](const tCStatus& asked) {
+            return asked.code == kStatusMemoryFull || asked.code == kStatusTemplateMemoryFull;
+        };
         tCStatus primaryStatus = emptyCStatus();
         tResult result = question(*primary_, primaryStatus);
-        const bool outOfMemory =
-            primaryStatus.code == kStatusMemoryFull || primaryStatus.code == kStatusTemplateMemoryFull;
-        if (outOfMemory) {
+        if (outOfMemory(primaryStatus)) {
             mergeCStatus(status, primaryStatus);
         } else if (isError(primaryStatus.code)) {
+            // A secondary without memory has not answered either: its failure is the one to report.
             tCStatus secondaryStatus = emptyCStatus();
             result = question(*secondary_, secondaryStatus);
             if (isError(secondaryStatus.code))
-                mergeCStatus(status, primaryStatus);
+                mergeCStatus(status, outOfMemory(secondaryStatus) ? secondaryStatus : primaryStatus);
             releaseCStatusJson(&secondaryStatus);
         }
         releaseCStatusJson(&primaryStatus);

@@ -15,11 +15,9 @@
 namespace nQBSKW230 {
 namespace {
 
-constexpr uint32_t kVisibilityFlags = nQBSKW210::kVertexFlagPublic | nQBSKW210::kVertexFlagAdvanced;
-
 bool passesVisibility(uint32_t flags, uint32_t visibility)
 {
-    const uint32_t shown = flags & kVisibilityFlags;
+    const uint32_t shown = flags & nQBSKW210::kVertexVisibility;
     switch (visibility) {
     case kQueryPublicTerminals:
         return shown == nQBSKW210::kVertexFlagPublic;

@@ -11,7 +11,9 @@
 #include "source/common/tProcessWide.h"
 #include "source/common/text/caseFold.h"
 #include "source/skwFacade/iSKWPrivateFacadeProxy.h"
+#include "source/skwFacade/routeRedirection.h"
 #include "source/skwFacade/tSKWFacade.h"
+#include "source/zuna-interop/redirect/helpers.h"
 #include "source/zuna-interop/redirect/redirectionLevel.h"
 #include "source/zuna-interop/redirect/tImmediateRoutingSession.h"
 #include "source/zuna-interop/redirect/terminal-redirect.h"
@@ -30,8 +32,6 @@ constexpr int32_t kRedirectNothing = 0;
 constexpr int32_t kRedirectByDevicePair = 1;
 constexpr int32_t kRedirectUnlessCompactChassis = 2;
 constexpr int32_t kRedirectEverything = 3;
-/// The value of the simulated-device setting that lets simulated devices be redirected.
-constexpr int32_t kSimulatedDevicesRedirected = 1;
 
 bool isFullName(std::u16string_view name)
 {
@@ -208,8 +208,9 @@ void tTerminalUtilities::splitTerminalName(const std::u16string& name, tGUID& de
     }
     const std::string deviceName = utf8Of(std::u16string_view(name).substr(1, separator - 1), status);
     device = deviceGuidOf(deviceName, status);
-    if (!status.isError())
-        guarded(status, [&] { terminal = narrowed(std::u16string_view(name).substr(separator + 1)); });
+    // The terminal part is handed out even when its device is unknown, so that a caller can still name it.
+    catchMemoryFull([&] { terminal = narrowed(std::u16string_view(name).substr(separator + 1)); },
+                    [&] { setError(status, kStatusMemoryFull); });
 }
 
 uint32_t tTerminalUtilities::areTerminalsEquivalent(const std::u16string& a, const std::u16string& b,
@@ -457,23 +458,15 @@ bool isDeviceRedirected(DeviceIdentifierManagerInterface& manager, const tGUID& 
         return false;
     if (manager.getDeviceKind(uuidBytesOf(device)) != kDeviceKindRuntime)
         return true;
-    if (getSimulatedDAQRedirectionLevelSupported() != kSimulatedDevicesRedirected) {
-        const tGUID known = identifier.getDeviceGUID(status);
-        if (!status.isError() && !known.isNull() && iSKWPrivateFacadeProxy::isSimulatedDevice(known, status) != 0)
-            return false;
-    }
+    if (getSimulatedDAQRedirectionLevelSupported() != kSimulatedDAQRedirectionAllowed &&
+        isSimulatedDeviceQuery(identifier.getDeviceGUID(status), status))
+        return false;
     switch (level) {
     case kRedirectByDevicePair:
         // A single device is no pair: at this level only the kernel-side service's answer for a pair redirects.
         return false;
-    case kRedirectUnlessCompactChassis: {
-        const tGUID known = identifier.getDeviceGUID(status);
-        if (status.isError() || known.isNull())
-            return true;
-        uint32_t isCompactChassis = 0;
-        iSKWPrivateFacadeProxy::isCompactChassisDevice(known, isCompactChassis, status);
-        return isCompactChassis == 0;
-    }
+    case kRedirectUnlessCompactChassis:
+        return !deviceIsCompactChassis(identifier.getDeviceGUID(status), status);
     case kRedirectEverything:
         return true;
     default:

@@ -49,12 +49,16 @@ uint32_t aliasOrdinalOf(const tTopographyInformation& information, uint32_t entr
 
 tTopographyInformationWrapper::tTopographyInformationWrapper(const tTopographyInformation* information, uint32_t mask,
                                                              tStatus2& status)
-{
-    setTopographyInformation(borrowRecord(information), mask, status);
-}
+    : tTopographyInformationWrapper(borrowRecord(information), mask, status)
+{}
 
 tTopographyInformationWrapper::tTopographyInformationWrapper(tTopographyRecord record, uint32_t mask, tStatus2& status)
 {
+    if (status.isError()) {
+        record_ = std::move(record);
+        mask_ = mask;
+        return;
+    }
     setTopographyInformation(std::move(record), mask, status);
 }
 
@@ -73,6 +77,9 @@ void tTopographyInformationWrapper::setTopographyInformation(tTopographyRecord r
         return;
     }
     mask_ = mask;
+    // The record already held keeps its owner: a borrowed pointer to it must not let that owner go.
+    if (record.get() == record_.get() && record.use_count() == 0)
+        return;
     record_ = std::move(record);
     trailerFlag_ = nullptr;
     extraPairs_ = nullptr;

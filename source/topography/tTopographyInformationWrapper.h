@@ -35,6 +35,13 @@ constexpr bool isInTerminalSet(uint32_t vertexMask, uint32_t deviceMask)
     return vertexMask == nQBSKW210::kEveryTerminalSet || (vertexMask & deviceMask) != 0;
 }
 
+/// Whether a vertex is a terminal that the device's route tables offer: on the variant of `deviceMask`, and public or
+/// advanced.
+constexpr bool isVisibleTerminal(const tVertexRecord& vertex, uint32_t deviceMask)
+{
+    return isInTerminalSet(vertex.terminalSetMask, deviceMask) && (vertex.flags & nQBSKW210::kVertexVisibility) != 0;
+}
+
 /// The entry of the name table that matches `name` case-insensitively, or -1. The table must be in the platform's
 /// case-insensitive order; of two equal entries, either may be found.
 int32_t findNameEntry(const tTopographyInformation& information, std::string_view name);
@@ -52,11 +59,13 @@ class tTopographyInformationWrapper
 public:
     tTopographyInformationWrapper() = default;
 
-    /// A null record is refused with kStatusNullPointer and leaves the wrapper empty.
+    /// A null record is refused with kStatusNullPointer and leaves the wrapper empty. Under an error the wrapper
+    /// still keeps the record and the mask, but not the fields of later versions.
     tTopographyInformationWrapper(const tTopographyInformation* information, uint32_t mask, tStatus2& status);
     tTopographyInformationWrapper(tTopographyRecord record, uint32_t mask, tStatus2& status);
 
-    /// Reads `information` from now on, with the device's terminal-set mask `mask`.
+    /// Reads `information` from now on, with the device's terminal-set mask `mask`. Given the record it already reads,
+    /// only the mask changes; the record's owner, if it has one, stays held.
     void setTopographyInformation(const tTopographyInformation* information, uint32_t mask, tStatus2& status);
     void setTopographyInformation(tTopographyRecord record, uint32_t mask, tStatus2& status);
 

@@ -19,9 +19,6 @@ using nQBSKW230::kNoTerminal;
 
 namespace {
 
-/// The only simulated-device level that lets simulated devices go to the coordinator.
-constexpr int32_t kSimulatedDevicesRedirected = 1;
-
 bool anyPairRedirected(const tWiredOrPrimitiveSettings& settings, tStatus2& status)
 {
     for (const tWiredOrMember& source : settings.sources()) {
@@ -71,7 +68,7 @@ bool isWiredOrRedirectable(const tWiredOrPrimitiveSettings& settings, tStatus2& 
     const int32_t level = nQBSKW230::getZunaRedirectionLevel();
     if (level == 0)
         return false;
-    if (nQBSKW230::getSimulatedDAQRedirectionLevelSupported() != kSimulatedDevicesRedirected &&
+    if (nQBSKW230::getSimulatedDAQRedirectionLevelSupported() != nQBSKW230::kSimulatedDAQRedirectionAllowed &&
         anyWiredOrMemberSimulated(settings, status))
         return false;
     switch (level) {
@@ -371,11 +368,14 @@ void tWiredOrSpecifierImplementation::reportUnknownMember(tEnd end, const tWired
                                                           const std::string& host, tStatus2& status) const
 {
     const bool ofSource = end == tEnd::source;
-    // The description names the member and the first member of the other end, as a route's two ends.
+    // The description names the member and the first member of the other end, as a route's two ends; an end without
+    // members is left out.
     const auto& others = ofSource ? settings_.destinations() : settings_.sources();
     const tWiredOrMember other = others.empty() ? tWiredOrMember{} : others.front();
     const tWiredOrMember& source = ofSource ? member : other;
     const tWiredOrMember& destination = ofSource ? other : member;
+    using tEnds = nQBSKW230::tRouteErrorDescriber::tEnds;
+    const tEnds ends = !others.empty() ? tEnds::both : ofSource ? tEnds::sourceOnly : tEnds::destinationOnly;
     int32_t code = kStatusSoftwareFault;
     nQBSKW230::tRouteErrorDescriber::refineTerminalErrorCode(code, remote, host, member.device, member.localName,
                                                              ofSource ? 1 : 0, status);
@@ -383,7 +383,7 @@ void tWiredOrSpecifierImplementation::reportUnknownMember(tEnd end, const tWired
     setError(error, code);
     nQBSKW230::tRouteErrorDescriber::describeTerminalError(
         error, settings_.attributeMode(), source.device, source.localName, destination.device, destination.localName,
-        settings_.attributeID(), settings_.polarityAttributeID(), status);
+        settings_.attributeID(), settings_.polarityAttributeID(), ends, status);
     status.merge(error);
 }
 

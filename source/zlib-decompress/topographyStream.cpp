@@ -166,7 +166,7 @@ private:
         const size_t vertexCount = holder_.adjacency.size();
         for (const tU16List& list : holder_.adjacency)
             for (uint32_t edge = 0; edge < list.count; ++edge)
-                if (list.items[edge * kAdjacencyItemWords] >= vertexCount)
+                if (list.items[size_t{edge} * kAdjacencyItemWords] >= vertexCount)
                     return false;
         return true;
     }

@@ -4,6 +4,7 @@
 #include "platform/object/objectStreams.h"
 #include "platform/runtime/tDeviceIdentifierManager.h"
 #include "platform/sysapi/sysApiTags.h"
+#include "platform/vos/faults.h"
 #include "qbskw/sysApiExpert.h"
 #include "simulator/kernel/kernelService.h"
 #include "source/SystemApi/chassisConnections.h"
@@ -72,8 +73,11 @@ public:
     tComResult receiveItem(IybSysPropertyBag* bag) override
     {
         CqbBStr name;
-        bag->getString(kTagItemName, &name);
+        const tComResult read = bag->getString(kTagItemName, &name);
         names.emplace_back(name.get() ? name.get() : u"");
+        // A receiver that cannot read the bag says so, as the framework's own would.
+        if (failed(read))
+            return read;
         return names.size() == failAt ? kResultFail : kResultOk;
     }
 
@@ -285,21 +289,51 @@ TEST_F(Expert, RunningOutOfMemoryGivesOutOfMemoryAndLeaksNothing)
         IybSysPropertyBag* bag = nullptr;
         const tHResult result = expert->getItem(board.c_str(), &bag);
         EXPECT_EQ(bag != nullptr, result == kResultOk);
-        if (bag)
+        if (bag) {
+            const nQBVOS::tPeerScope unwatched; // the test's own reading
+            CqbBStr name;
+            EXPECT_EQ(bag->getString(kTagItemName, &name), kResultOk);
+            EXPECT_EQ(std::u16string(name.get() ? name.get() : u""), board) << "the bag is filled";
             bag->Release();
+        }
         return nTest::asStatus(result);
     });
-    nTest::failEachAllocation([&] {
-        IybSysEnumStringList* names = nullptr;
-        const tHResult result = expert->getItemNames(&names);
-        if (result == kResultOk)
+    const std::vector<std::u16string> listed = itemNames();
+    ASSERT_EQ(listed.size(), 2u);
+    IybSysEnumStringList* names = nullptr;
+    nTest::failEachAllocation(
+        [&] {
+            names = nullptr;
+            const tHResult result = expert->getItemNames(&names);
+            EXPECT_EQ(names != nullptr, result == kResultOk);
+            return nTest::asStatus(result);
+        },
+        [&](int32_t code) {
+            if (code != 0)
+                return;
+            std::vector<std::u16string> read;
+            nQBOS::tBStr name = nullptr;
+            while (names->Next(1, &name, nullptr) == kResultOk) {
+                read.emplace_back(name);
+                nQBOS::sysFreeString(name);
+            }
             names->Release();
-        return nTest::asStatus(result);
-    });
-    nTest::failEachAllocation([&] {
-        tReceiver receiver;
-        return nTest::asStatus(expert->fillAllItems(&receiver));
-    });
+            EXPECT_EQ(read, listed);
+        });
+    std::vector<std::u16string> received;
+    nTest::failEachAllocation(
+        [&] {
+            tReceiver receiver;
+            const tHResult result = expert->fillAllItems(&receiver);
+            const nQBVOS::tPeerScope unwatched;
+            received = receiver.names;
+            return nTest::asStatus(result);
+        },
+        [&](int32_t code) {
+            if (code == 0) {
+                EXPECT_EQ(received, listed) << "every item reached the receiver";
+            }
+        });
     nTest::failEachAllocation([] {
         IybSysExpert* made = nullptr;
         const tHResult result = nQBSKW_createSysApiExpert(&made);

@@ -201,6 +201,7 @@ TEST_F(ImmediateRoutingContext, survivesEveryAllocationThatFails)
         },
         [](int32_t code) {
             if (code == 0) {
+                EXPECT_THAT(kernelService().connections(), SizeIs(1)) << "the whole connection is made";
                 tStatus2 status;
                 tImmediateRoutingContext context("", status);
                 context.disconnect(kStartTrigger, kGeneratorLine0, status);

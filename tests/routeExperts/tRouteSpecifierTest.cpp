@@ -21,6 +21,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <type_traits>
@@ -536,24 +537,42 @@ TEST_F(RouteSpecifier, everyFailedAllocationIsReportedAndLeaksNothing)
     const std::u16string destination = u"/Generator/Line0";
     const std::vector<tGUID> devices = {kGenerator, kDigitizer};
     const std::vector<std::string> terminals = {"Line0", "Lin1"};
-    nTest::failEachAllocation([&] {
-        tStatus2 status;
-        tRecordingManager own;
-        tRouteSpecifier specifier;
-        specifier.initialize(own, status);
-        specifier.setSource(source, status);
-        specifier.setDestinations(devices, terminals, status);
-        if (status.isError())
+    tRecordingManager own;
+    nTest::failEachAllocation(
+        [&] {
+            own.last.reset();
+            tStatus2 status;
+            tRouteSpecifier specifier;
+            specifier.initialize(own, status);
+            specifier.setSource(source, status);
+            specifier.setDestinations(devices, terminals, status);
+            if (status.isError())
+                return status.code();
+            // The refusal of Lin1 may lose a name of its description, but not its code.
+            tStatus2 refusal;
+            specifier.compile(refusal);
+            if (refusal.code() != kStatusDestinationNotFound)
+                return refusal.code();
+            specifier.setDestination(destination, status);
+            specifier.compile(status);
             return status.code();
-        // The refusal of Lin1 may lose a name of its description, but not its code.
-        tStatus2 refusal;
-        specifier.compile(refusal);
-        if (refusal.code() != kStatusDestinationNotFound)
-            return refusal.code();
-        specifier.setDestination(destination, status);
-        specifier.compile(status);
-        return status.code();
-    });
+        },
+        [&](int32_t code) {
+            // Whatever was committed went back with the specifier.
+            const std::vector<std::string> calls = own.takeCalls();
+            const auto noted = [&](std::string_view prefix) {
+                return std::ranges::count_if(calls, [&](const std::string& call) { return call.starts_with(prefix); });
+            };
+            EXPECT_EQ(noted("commit "), noted("uncommit "));
+            if (code == 0) {
+                EXPECT_EQ(noted("commit "), 1);
+                const tRoutePrimitiveSettings& sent = lastSent(own);
+                EXPECT_EQ(sent.sourceTerminal(), (tTerminalIdentifier{vertexOf("StartTrigger"), 0}));
+                ASSERT_EQ(sent.destinationCount(), 1u);
+                EXPECT_EQ(sent.destinationDevice(0), kGenerator);
+                EXPECT_EQ(sent.destinationTerminal(0), (tTerminalIdentifier{vertexOf("Line0"), 0}));
+            }
+        });
 }
 
 // Routes with a terminal of a device that only the routing coordinator knows.

@@ -445,25 +445,30 @@ TEST_F(RouteInfoTable, reportsMemoryRunningOutAndLeavesNothingBehind)
 {
     uint32_t columns = 0;
     std::u16string destination;
-    nTest::failEachAllocation(
-        [&] {
-            tStatus2 status;
-            tRouteInfoTable fresh(status);
-            fresh.initialize(status);
-            fresh.setString(kRouteInfoHost, u"", status);
-            fresh.setString(kRouteInfoDevice, u"Table", status);
-            fresh.setU32(kRouteInfoSelectedColumn, 1, status);
-            columns = fresh.getU32(kRouteInfoColumnCount, status);
-            fresh.getString(kRouteInfoDestination, destination, status);
-            return status.code();
-        },
-        [&](int32_t code) {
-            if (code == 0) {
-                EXPECT_EQ(columns, 3u);
-                EXPECT_EQ(destination, u"/Partner/PA");
-            }
+    const auto fill = [&] {
+        tStatus2 status;
+        tRouteInfoTable fresh(status);
+        fresh.initialize(status);
+        fresh.setString(kRouteInfoHost, u"", status);
+        fresh.setString(kRouteInfoDevice, u"Table", status);
+        fresh.setU32(kRouteInfoSelectedColumn, 1, status);
+        columns = fresh.getU32(kRouteInfoColumnCount, status);
+        fresh.getString(kRouteInfoDestination, destination, status);
+        return status.code();
+    };
+    const auto expectFull = [&] {
+        EXPECT_EQ(columns, 3u);
+        EXPECT_EQ(destination, u"/Partner/PA");
+        destination.clear();
+    };
+    nTest::failEachAllocation(fill, [&](int32_t code) {
+        if (code != 0) {
+            // Whatever the failed table cached for the process, the next table gets the whole answer.
             destination.clear();
-        });
+            EXPECT_EQ(fill(), 0);
+        }
+        expectFull();
+    });
 }
 
 // The sample machine's digitizer: every terminal is a source and a destination, and every line reaches every other

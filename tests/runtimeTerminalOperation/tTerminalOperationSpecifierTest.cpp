@@ -431,5 +431,27 @@ TEST_F(CoordinatorTerminalOperation, aRemoteManagerIsNeverRedirectedAndHoldsNoTo
     EXPECT_THAT(status, IsOk());
 }
 
+TEST_F(CoordinatorTerminalOperation, anEmptyNameClearsTheTerminalAndKeepsOnlyARuntimeDeviceCached)
+{
+    tStatus2 status;
+    tTerminalOperationSpecifierImplementation specifier;
+    specifier.initialize(manager, status);
+    specifier.setTerminal(u"/Digitizer/Line0", status);
+    specifier.setTerminal(kGenerator, "", status);
+    ASSERT_THAT(status, IsOk());
+    EXPECT_EQ(specifier.terminalsSet(), 0u);
+    EXPECT_TRUE(specifier.topographyReference().isRegistered()) << "the device where the next name is looked up";
+    EXPECT_EQ(specifier.topographyReference().device(), kGenerator);
+
+    specifier.setTerminal(u"/CoDev1/PFI0", status);
+    ASSERT_THAT(status, IsOk());
+    EXPECT_FALSE(specifier.topographyReference().isRegistered());
+    const tGUID coDev1 = specifier.settings().device(0);
+    specifier.setTerminal(coDev1, "", status);
+    EXPECT_THAT(status, IsOk()) << "a device that only the coordinator knows is never acquired";
+    EXPECT_EQ(specifier.terminalsSet(), 0u);
+    EXPECT_FALSE(specifier.topographyReference().isRegistered());
+}
+
 } // namespace
 } // namespace nQBSKW230

@@ -24,7 +24,7 @@ using testing::ElementsAreArray;
 using testing::IsEmpty;
 using tProxy = iSKWPrivateFacadeProxy;
 
-constexpr const char* kProxyFile = "source/skwFacade/iSKWPrivateFacadeProxy.cpp";
+constexpr const char* kProxyFile = "source/skwFacade/iSKWPrivateFacadeProxyGenerated.cpp";
 
 tPlainGUID guidOf(uint8_t n)
 {

@@ -23,7 +23,7 @@ using testing::IsEmpty;
 using testing::Pair;
 using testing::SizeIs;
 
-constexpr const char* kConnectionsFile = "source/skwFacade/immediateConnections.cpp";
+constexpr const char* kFacadeFile = "source/skwFacade/tSKWFacade.cpp";
 constexpr const char* kContextFile = "source/immediateRouting/tImmediateRoutingContext.cpp";
 
 uint32_t sampleVertexOf(const std::string& terminal)
@@ -100,7 +100,7 @@ TEST_F(ImmediateConnections, aTerminalConnectedToItselfIsRefusedBeforeAnythingIs
         int32_t level;
         const char* file;
     };
-    for (const tCase& row : {tCase{3, kConnectionsFile}, tCase{0, kContextFile}}) {
+    for (const tCase& row : {tCase{3, kFacadeFile}, tCase{0, kContextFile}}) {
         SCOPED_TRACE(row.level);
         useRedirectionLevels(row.level);
         tStatus2 status;
@@ -192,11 +192,41 @@ TEST_F(ImmediateConnections, survivesEveryAllocationThatFails)
         },
         [&](int32_t code) {
             if (code == 0) {
+                EXPECT_THAT(kernelService().connections(), SizeIs(1)) << "the whole connection is made";
                 tStatus2 status;
                 facade.disconnectImmediate(source, destination, status);
                 EXPECT_THAT(status, IsOk());
             }
             EXPECT_THAT(kernelService().connections(), IsEmpty());
+        });
+}
+
+TEST_F(ImmediateConnections, aRedirectedConnectionSurvivesEveryAllocationThatFails)
+{
+    useRedirectionLevels(3);
+    const std::u16string source = u"/CoDev1/PFI2";
+    const std::u16string destination = u"/CoDev2/PFI2";
+    failEachAllocation(
+        [&] {
+            tStatus2 status;
+            facade.connectImmediate(source, destination, 2, status);
+            return status.code();
+        },
+        [&](int32_t code) {
+            if (code == 0) {
+                EXPECT_THAT(nQBSIM::connectedRoutes(),
+                            ElementsAre(tConnectedRoute{"/CoDev1/PFI2", "/CoDev2/PFI2", "", true, true}));
+                tStatus2 status;
+                facade.disconnectImmediate(source, destination, status);
+                EXPECT_THAT(status, IsOk());
+            }
+            EXPECT_THAT(nQBSIM::connectedRoutes(), IsEmpty());
+            // Only the immediate session may stay, and it holds no route.
+            for (const nQBSIM::tCoordinatorSession& session : nQBSIM::coordinatorSessions()) {
+                EXPECT_TRUE(session.immediate);
+                EXPECT_EQ(session.routes + session.immediateRoutes, 0u);
+            }
+            EXPECT_FALSE(kernelService().calls().count("connectImmediate"));
         });
 }
 

@@ -21,7 +21,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Pair;
 
-constexpr const char* kResetFile = "source/skwFacade/terminalReset.cpp";
+constexpr const char* kResetFile = "source/skwFacade/tSKWFacade.cpp";
 
 uint32_t sampleVertexOf(const std::string& terminal)
 {

@@ -56,7 +56,6 @@ TEST_F(GraphView, startsFromTheTopographyWhateverTheStateHolds)
     EXPECT_EQ(reservations.mask(), 0x1u);
     EXPECT_EQ(reservations.connections().vertexCount(), 3u);
     EXPECT_THAT(reservations.connections().values(), ElementsAre(kVertexFree, kVertexFree, kVertexClosed));
-    EXPECT_EQ(reservations.connections().valueOf(3), kVertexClosed);
     EXPECT_THAT(reservations.chosenOptions(), ElementsAre(-1, -1, -1));
     EXPECT_THAT(reservations.driveCounts(), ElementsAre(0, 0, 0));
 }

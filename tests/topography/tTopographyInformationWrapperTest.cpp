@@ -264,6 +264,16 @@ TEST(TopographyInformationWrapper, takesTheFieldsOfLaterVersionsOnlyFromThoseVer
         EXPECT_EQ(wrapper.extraPairs().size(), test.extraPairs);
     }
 
+    // Built under an error, a wrapper keeps the record and the mask, not the fields of later versions.
+    const tRecord newest(device(), nQBSKW210::kVersionWithExtraPairs);
+    tStatus2 failed(kStatusTimeout);
+    const tTopographyInformationWrapper underError(newest.get(), 0x2, failed);
+    EXPECT_THAT(failed, HasCode(kStatusTimeout));
+    EXPECT_EQ(underError.information(), newest.get());
+    EXPECT_EQ(underError.mask(), 0x2u);
+    EXPECT_EQ(underError.trailerFlag(), 1u);
+    EXPECT_THAT(underError.extraPairs(), IsEmpty());
+
     // A record from elsewhere may have no version block at all.
     tTopographyInformation bare{};
     tStatus2 status;
@@ -300,6 +310,20 @@ TEST(TopographyInformationWrapper, keepsTheOwnerOfASharedRecordAliveInEveryCopy)
     wrapper.reset();
     EXPECT_FALSE(watch.expired());
     EXPECT_EQ(copy.findTerminal("PFI5", status), (tTerminalIdentifier{5, 1}));
+}
+
+TEST(TopographyInformationWrapper, givenItsOwnRecordByPointerChangesOnlyTheMaskAndKeepsTheOwner)
+{
+    auto owner = std::make_shared<tRecord>(device(), nQBSKW210::kVersionWithExtraPairs);
+    const std::weak_ptr<tRecord> watch = owner;
+    const tTopographyInformation* information = owner->get();
+    tStatus2 status;
+    tTopographyInformationWrapper wrapper(tTopographyRecord(std::move(owner), information), 0x1, status);
+    wrapper.setTopographyInformation(information, 0x2, status);
+    EXPECT_THAT(status, IsOk());
+    EXPECT_EQ(wrapper.mask(), 0x2u);
+    EXPECT_FALSE(watch.expired()) << "the record's owner went with the wrapper's hold on it";
+    EXPECT_EQ(wrapper.findUnmaskedTerminal("Masked", status), (tTerminalIdentifier{6, 0}));
 }
 
 } // namespace

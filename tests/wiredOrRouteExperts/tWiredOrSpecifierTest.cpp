@@ -282,6 +282,21 @@ TEST_F(WiredOrSpecifier, anUnknownMemberIsRefusedWithADescriptionAndNothingIsCom
     EXPECT_THAT(status, HasCode(kStatusDestinationNotFound));
     EXPECT_THAT(reportItems(status),
                 ElementsAre(Pair(43, "5"), Pair(97, HasSubstr(kDigitizer.toString())), Pair(6, "Lne1")));
+
+    // Without members at the other end, the description names only the member's own end.
+    const auto alone = [](bool asSource) {
+        tStatus2 refused;
+        tRecordingManager own;
+        tWiredOrSpecifier lone(own, refused);
+        if (asSource)
+            lone.addSource(u"/Digitizer/Lne1", 0, refused);
+        else
+            lone.addDestination(u"/Digitizer/Lne1", 0, refused);
+        lone.compile(refused);
+        return reportItems(refused);
+    };
+    EXPECT_THAT(alone(true), ElementsAre(Pair(96, HasSubstr(kDigitizer.toString())), Pair(5, "Lne1")));
+    EXPECT_THAT(alone(false), ElementsAre(Pair(97, HasSubstr(kDigitizer.toString())), Pair(6, "Lne1")));
 }
 
 TEST_F(WiredOrSpecifier, aNameOfAnUnknownDeviceIsRefusedWhenItIsAdded)

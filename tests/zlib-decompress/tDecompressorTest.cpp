@@ -1,6 +1,7 @@
 // The decompressor: the record it builds from a stream that the simulator's writer made, the stream's optional and
 // empty parts, every bound it enforces, and its handling of statuses and memory.
 
+#include "platform/vos/faults.h"
 #include "qbskw/decompressor.h"
 #include "qbskw/statusCodes.h"
 #include "simulator/machine/topographyWriter.h"
@@ -540,10 +541,24 @@ TEST(Decompressor, refusesNullArguments)
 TEST(Decompressor, reportsMemoryFullAtEachAllocationAndLeaksNothing)
 {
     const tCompressedTopography topography = sampleDevice().compress(kVersion);
+    tDecompressed reference;
+    decompress(reference, topography);
+    ASSERT_NE(reference.record, nullptr);
+    const std::vector<std::string> names = namesOf(*reference.record);
     nTest::failEachAllocation([&] {
         tDecompressed result;
         decompress(result, topography);
-        EXPECT_EQ(result.record == nullptr, result.status != 0);
+        if (result.status != 0) {
+            // A failed decompression hands out nothing that its caller would have to give back.
+            EXPECT_EQ(result.record, nullptr);
+            EXPECT_EQ(result.handle, nullptr);
+        } else if (result.record) {
+            const nQBVOS::tPeerScope unwatched; // the test's own copy of the names
+            EXPECT_EQ(field(result.record->vertexCount), field(reference.record->vertexCount));
+            EXPECT_EQ(namesOf(*result.record), names);
+        } else {
+            ADD_FAILURE() << "success without a record";
+        }
         return result.status;
     });
 }

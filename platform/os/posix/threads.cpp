@@ -131,11 +131,9 @@ void criticalSectionDelete(tCriticalSectionStorage& section) noexcept
 
 void criticalSectionEnter(tCriticalSectionStorage& section) noexcept
 {
-    // Only a broken mutex can refuse, and a critical section cannot report that either.
-    try {
-        mutexIn(section).lock();
-    } catch (...) {
-    }
+    // Only a broken mutex can refuse, and a critical section cannot report that. Going on without it would let two
+    // threads into what it guards, so a refusal ends the process here (the function is noexcept).
+    mutexIn(section).lock();
 }
 
 void criticalSectionLeave(tCriticalSectionStorage& section) noexcept

@@ -49,23 +49,6 @@ bool setAvosStatus(tAvosStatus& record, int32_t code, const char* component, con
     return true;
 }
 
-bool mergeAvosStatus(tAvosStatus& into, const tAvosStatus& from)
-{
-    const bool details = from.hasDetails();
-    if (!setAvosStatus(into, from.code, details ? from.component : "", details ? from.file : "",
-                       details ? from.line : 0))
-        return false;
-    if (!details || !into.hasDetails())
-        return true;
-    // The detail words run up to and including the first zero word.
-    for (size_t i = 0; i < std::size(from.extra); ++i) {
-        into.extra[i] = from.extra[i];
-        if (from.extra[i] == 0)
-            break;
-    }
-    return true;
-}
-
 const std::array<tWin32StatusRow, 22> win32StatusTable = {{
     {nQBOS::kErrorSuccess, kStatusSuccess},
     {nQBOS::kErrorIoPending, kWarningTemplatePending},

@@ -39,10 +39,6 @@ inline bool setAvosStatus(tAvosStatus& record, int32_t code, const tOrigin& orig
     return setAvosStatus(record, code, origin.component, origin.file, origin.line);
 }
 
-/// Takes the other record's code by the precedence rule, with its details and its detail words when both records
-/// carry details. Returns whether the code was taken.
-bool mergeAvosStatus(tAvosStatus& into, const tAvosStatus& from);
-
 /// An operating-system error number and the platform code that it stands for.
 struct tWin32StatusRow
 {

@@ -12,18 +12,18 @@ namespace nQBSKW230 {
 
 struct tRouteSeed
 {
-    uint32_t terminalIndex = 0;
+    uint32_t terminal = 0;
     uint32_t cost = 0;
-    uint8_t flag = 0;
-    tNoThrowString text;
+    uint8_t inversionNeeded = 0;
+    tNoThrowString passthroughGroup;
     tNoThrowString srcDeviceToken;
 
     tRouteSeed() = default;
     tRouteSeed(const tRouteSeed& other, int32_t& status)
-        : terminalIndex(other.terminalIndex),
+        : terminal(other.terminal),
           cost(other.cost),
-          flag(other.flag),
-          text(other.text, status),
+          inversionNeeded(other.inversionNeeded),
+          passthroughGroup(other.passthroughGroup, status),
           srcDeviceToken(other.srcDeviceToken, status)
     {}
     tRouteSeed(const tRouteSeed&) = delete;
@@ -31,10 +31,10 @@ struct tRouteSeed
 
     friend void swap(tRouteSeed& a, tRouteSeed& b) noexcept
     {
-        std::swap(a.terminalIndex, b.terminalIndex);
+        std::swap(a.terminal, b.terminal);
         std::swap(a.cost, b.cost);
-        std::swap(a.flag, b.flag);
-        swap(a.text, b.text);
+        std::swap(a.inversionNeeded, b.inversionNeeded);
+        swap(a.passthroughGroup, b.passthroughGroup);
         swap(a.srcDeviceToken, b.srcDeviceToken);
     }
 };

@@ -3,17 +3,12 @@
 #include "source/common/json/jsonParse.h"
 
 namespace nQBSKW230 {
-namespace {
-
-constexpr uint32_t kLargestText = 0x7ffffffd;
-
-} // namespace
 
 char* growCStatusJsonForWriter(char* pos, void* context)
 {
     auto* record = static_cast<tCStatus*>(context);
     const uint32_t capacity = record->capacity;
-    if (!pos || !record->json || 2 * capacity - 4 > kLargestText)
+    if (!pos || !record->json || 2 * capacity - 4 > kLargestCStatusText)
         return nullptr;
     const uint32_t wanted = 2 * capacity - 2;
     const auto offset = pos - record->json;

@@ -7,6 +7,9 @@
 
 namespace nQBSKW230 {
 
+/// The longest text that a record's buffer may hold: its NUL and the end marker must fit a 32-bit signed size.
+inline constexpr uint32_t kLargestCStatusText = 0x7ffffffd;
+
 /// The grow callback of a record's writer; `record` is the `tCStatus`. It asks the record's callback for twice the
 /// capacity less 2 bytes, refuses beyond 2 GB, checks that the buffer still holds a well-formed container and returns
 /// `pos`'s offset in the new buffer; null on failure.

@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint32_t kSmallestBuffer = 512;
 constexpr uint32_t kLargestBuffer = 0x7fffffff;
-constexpr size_t kLargestText = 0x7ffffffd;
 constexpr char kEmptyObject[] = "{}";
 
 /// Lays out a buffer around a text that is already in place: NUL-filled free space and the end marker.
@@ -93,7 +92,7 @@ char* resetCStatusJson(tCStatus* record, const char* text)
     if (!text)
         text = kEmptyObject;
     const size_t length = std::strlen(text);
-    if (length > kLargestText)
+    if (length > kLargestCStatusText)
         return nullptr;
     const auto needed = static_cast<uint32_t>(length + 2);
     if (record->capacity < needed && !reallocateRecord(record, needed))

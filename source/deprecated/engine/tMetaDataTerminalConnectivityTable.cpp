@@ -13,13 +13,6 @@ const tVertexRecord* vertexOf(const tTopographyInformation& information, uint32_
     return information.vertices && vertex < information.vertexCount ? &information.vertices[vertex] : nullptr;
 }
 
-/// A terminal that a caller of the table may see: on the device variant of `mask`, and public or advanced.
-bool isVisibleTerminal(const tVertexRecord& record, uint32_t mask)
-{
-    return nQBSKW230::isInTerminalSet(record.terminalSetMask, mask) &&
-           (record.flags & (kVertexFlagPublic | kVertexFlagAdvanced)) != 0;
-}
-
 } // namespace
 
 tMetaDataTerminalConnectivityTable::tMetaDataTerminalConnectivityTable() = default;
@@ -37,7 +30,7 @@ void tMetaDataTerminalConnectivityTable::initialize(const tGraphState& state, tS
     const tTopographyInformation& information = state.information();
     for (uint32_t vertex = 1; vertex < information.vertexCount && !status.isError(); ++vertex) {
         const tVertexRecord* record = vertexOf(information, vertex);
-        if (!record || !isVisibleTerminal(*record, state.mask()))
+        if (!record || !nQBSKW230::isVisibleTerminal(*record, state.mask()))
             continue;
         if (record->flags & kVertexFlagSource)
             guarded(status, [&] { sources_.push_back(vertex); });

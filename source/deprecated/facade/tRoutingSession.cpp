@@ -11,15 +11,15 @@ namespace {
 /// What a failed session builds its graph state from: a record without vertices.
 const tTopographyInformation kNoRecord{};
 
-/// The object's record, sharing the object's ownership. The object's own failure is merged into `status`; entered
-/// with an error, the object is only destroyed.
+/// The object's record, sharing the object's ownership. The object reports a bare code, so its failure is set here,
+/// where the session learnt of it; entered with an error, the object is only destroyed.
 tTopographyRecord takeRecord(tOwned<iTopography> topography, tStatus2& status)
 {
     if (status.isError())
         return nullptr;
     tStatus2 own;
     tTopographyRecord record = shareRecord(std::move(topography), own);
-    status.merge(own);
+    setError(status, own.code());
     return record;
 }
 

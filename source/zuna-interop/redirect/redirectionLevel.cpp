@@ -17,11 +17,21 @@ using namespace nQBOS;
 /// Room for a value name, as the registry allows them.
 constexpr uint32_t kValueNameChars = 256;
 
+/// Set by a registry read of this thread that ran out of memory, which would otherwise read as an absent key or value.
+thread_local bool readRanOutOfMemory = false;
+
+uint32_t noted(uint32_t error)
+{
+    if (error == kErrorNotEnoughMemory)
+        readRanOutOfMemory = true;
+    return error;
+}
+
 bool isKeyPresent(const char16_t* path)
 {
     tOwnedRegistryKey key;
-    return registryOpenKey(registryLocalMachine(), path, kKeyRead | kKeyView64, key) == kErrorSuccess ||
-           registryOpenKey(registryLocalMachine(), path, kKeyRead | kKeyView32, key) == kErrorSuccess;
+    return noted(registryOpenKey(registryLocalMachine(), path, kKeyRead | kKeyView64, key)) == kErrorSuccess ||
+           noted(registryOpenKey(registryLocalMachine(), path, kKeyRead | kKeyView32, key)) == kErrorSuccess;
 }
 
 /// Computes a cached value once. The flag is tested without the lock and again under it, so that callers after the
@@ -35,7 +45,11 @@ int32_t cached(std::atomic<bool>& known, std::atomic<int32_t>& value, tCompute&&
     int32_t ignored = 0;
     const tSyncLock lock(processWide<tTransportState>().redirectionLevelSync, ignored);
     if (!known.load(std::memory_order_acquire)) {
-        value.store(compute(), std::memory_order_relaxed);
+        const int32_t computed = compute();
+        // A level read without memory is this call's best guess only; the next caller reads the registry again.
+        if (lastLevelReadRanOutOfMemory())
+            return computed;
+        value.store(computed, std::memory_order_relaxed);
         known.store(true, std::memory_order_release);
     }
     return value.load(std::memory_order_relaxed);
@@ -52,7 +66,7 @@ uint32_t largestDwordValue(tRegistryKey* key)
         uint32_t type = kRegNone;
         uint32_t data = 0;
         uint32_t bytes = sizeof data;
-        const uint32_t error = registryEnumValue(key, index, name, &nameChars, &type, &data, &bytes);
+        const uint32_t error = noted(registryEnumValue(key, index, name, &nameChars, &type, &data, &bytes));
         // A value too big for the buffer is no DWORD and is skipped; any other failure ends the walk, since the next
         // index would fail alike (a key deleted meanwhile fails every index).
         if (error == kErrorMoreData)
@@ -67,7 +81,7 @@ uint32_t largestDwordValue(tRegistryKey* key)
 uint32_t queryMaxRegistryDword(const char16_t* path)
 {
     tOwnedRegistryKey key;
-    if (registryOpenKey(registryLocalMachine(), path, kKeyRead, key) != kErrorSuccess)
+    if (noted(registryOpenKey(registryLocalMachine(), path, kKeyRead, key)) != kErrorSuccess)
         return 0;
     return largestDwordValue(key.get());
 }
@@ -82,8 +96,14 @@ bool isCoordinatorVersionKeyPresent()
     return isKeyPresent(kCoordinatorVersionKey);
 }
 
+bool lastLevelReadRanOutOfMemory()
+{
+    return readRanOutOfMemory;
+}
+
 int32_t computeRedirectionLevel()
 {
+    readRanOutOfMemory = false;
     uint32_t requested = 0;
     if (isCoordinatorVersionKeyPresent())
         requested = queryMaxRegistryDword(kRequestedLevelKey);
@@ -103,6 +123,7 @@ int32_t getZunaRedirectionLevel()
 
 int32_t computeSimulatedDAQRedirectionLevelSupported()
 {
+    readRanOutOfMemory = false;
     if (!isCoordinatorVersionKeyPresent())
         return 0;
     if (!isProductVersionKeyPresent())

@@ -62,4 +62,11 @@ int32_t computeSimulatedDAQRedirectionLevelSupported();
 /// The same, read once per process.
 int32_t getSimulatedDAQRedirectionLevelSupported();
 
+/// Whether the calling thread's last level read afresh ran out of memory in a registry read. Its result then says
+/// nothing about the registry, and whoever keeps levels must not keep it.
+bool lastLevelReadRanOutOfMemory();
+
+/// The only simulated-device level that lets route work on simulated devices go to the coordinator.
+inline constexpr int32_t kSimulatedDAQRedirectionAllowed = 1;
+
 } // namespace nQBSKW230

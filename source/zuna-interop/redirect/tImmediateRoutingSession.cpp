@@ -131,7 +131,12 @@ void tImmediateRoutingSession::connect(const std::string& host, const std::strin
 {
     if (status.isError())
         return;
-    if (!host.empty() || !isCreated()) {
+    // Immediate routes of other hosts do not go through the coordinator.
+    if (!host.empty()) {
+        setError(status, kStatusGenericFailure);
+        return;
+    }
+    if (!isCreated()) {
         setError(status, kStatusGenericFailure);
         return;
     }
@@ -148,7 +153,12 @@ void tImmediateRoutingSession::disconnect(const std::string& host, const std::st
 {
     if (status.isError())
         return;
-    if (!host.empty() || !isCreated()) {
+    // Immediate routes of other hosts do not go through the coordinator.
+    if (!host.empty()) {
+        setError(status, kStatusGenericFailure);
+        return;
+    }
+    if (!isCreated()) {
         setError(status, kStatusGenericFailure);
         return;
     }

@@ -13,11 +13,6 @@ namespace {
 
 constexpr const char* kDefaultReset = "default";
 
-bool isNoTerminal(const tTerminalIdentifier& terminal)
-{
-    return terminal == tTerminalIdentifier{0, 0};
-}
-
 /// A terminal of a device as the resetter lists it: its vertex first, its alias ordinal second.
 tDeviceIdRecord recordOf(const tGUID& device, const tTerminalIdentifier& terminal)
 {

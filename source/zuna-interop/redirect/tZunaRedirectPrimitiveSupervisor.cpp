@@ -31,11 +31,6 @@ constexpr std::string_view kHFSuffix = "HF";
 /// No trigger-bus preference: the coordinator chooses.
 const std::string kNoPreference;
 
-bool isNoTerminal(const tTerminalIdentifier& terminal)
-{
-    return terminal == tTerminalIdentifier{0, 0};
-}
-
 bool isUnusable(const tGUID& device, const tTerminalIdentifier& terminal)
 {
     return device.isNull() || isNoTerminal(terminal) || terminal.vertex == kNoTerminal.vertex;

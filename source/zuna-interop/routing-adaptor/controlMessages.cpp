@@ -71,10 +71,10 @@ void tCalculateRouteInput::writeExternal(iObjectWriter& writer, int32_t& status)
         return;
     writer.writeU32(static_cast<uint32_t>(seeds->size()), status);
     for (const tRouteSeed& seed : *seeds) {
-        writer.writeU32(seed.terminalIndex, status);
+        writer.writeU32(seed.terminal, status);
         writer.writeU32(seed.cost, status);
-        writer.writeU32(seed.flag ? 1 : 0, status);
-        writer.writeString(seed.text.view(), status);
+        writer.writeU32(seed.inversionNeeded ? 1 : 0, status);
+        writer.writeString(seed.passthroughGroup.view(), status);
     }
     writer.writeU32(static_cast<uint32_t>(destinations->size()), status);
     for (uint32_t destination : *destinations)
@@ -90,10 +90,10 @@ void tCalculateRouteInput::readExternal(iObjectReader& reader, int32_t& status)
         return;
     readWhole(status, [&](int32_t& code) {
         readList(reader, *seeds, code, [&](tRouteSeed& seed, int32_t& item) {
-            seed.terminalIndex = reader.readU32(item);
+            seed.terminal = reader.readU32(item);
             seed.cost = reader.readU32(item);
-            seed.flag = reader.readU32(item) != 0;
-            readText(reader, seed.text, item);
+            seed.inversionNeeded = reader.readU32(item) != 0;
+            readText(reader, seed.passthroughGroup, item);
         });
         readList(reader, *destinations, code,
                  [&](uint32_t& destination, int32_t& item) { destination = reader.readU32(item); });

@@ -297,6 +297,12 @@ void registerDemotionCallback(const tGUID& device, tDemotionCallback callback, v
     tDemotionRegistry& r = registry();
     const std::lock_guard starting(r.startLock);
     r.lock.enter();
+    if (r.stopping) {
+        // The watchers are going with the module: no notice could reach the pair.
+        r.lock.leave();
+        setError(status, kStatusResourceNotInitialized);
+        return;
+    }
     if (r.devices && r.removalWatcher) {
         addIfAccepted(r, device, {callback, context}, status);
         r.lock.leave();
@@ -319,15 +325,25 @@ void stopDemotionWatchers()
     if (!nQBOS::kExitHandlersMayJoinThreads)
         return;
     tDemotionRegistry& r = registry();
-    const std::lock_guard starting(r.startLock);
-    r.lock.enter();
-    tDeviceRemovalThread* removal = r.removalWatcher;
-    tFenBusThread* bus = r.busWatcher;
-    r.lock.leave();
+    tDeviceRemovalThread* removal = nullptr;
+    tFenBusThread* bus = nullptr;
+    {
+        // Marked under both locks, so that no registration starts watchers from here on. The watchers are waited for
+        // with neither held: one may be inside a callback that waits for a thread which is itself registering.
+        const std::lock_guard starting(r.startLock);
+        const tCriticalSectionLock hold(r.lock);
+        if (r.stopping)
+            return;
+        r.stopping = true;
+        removal = r.removalWatcher;
+        bus = r.busWatcher;
+    }
     if (bus)
         bus->stopAndJoin();
     // Only watchers that really ended may be taken down with the registry.
-    r.watchersStopped = !removal || removal->stopAndJoin();
+    const bool stopped = !removal || removal->stopAndJoin();
+    const tCriticalSectionLock hold(r.lock);
+    r.watchersStopped = stopped;
 }
 
 void unregisterDemotionCallback(const tGUID& device, tDemotionCallback callback, void* context)

@@ -66,6 +66,8 @@ struct tDemotionRegistry
     std::map<tGUID, std::vector<tDemotionPair>>* devices = nullptr;
     tDeviceRemovalThread* removalWatcher = nullptr;
     tFenBusThread* busWatcher = nullptr;
+    /// Set once the watchers are being stopped; registrations are refused from then on.
+    bool stopping = false;
     bool watchersStopped = false;
 };
 
@@ -73,8 +75,9 @@ struct tDemotionRegistry
 /// refuses); starts the watchers on first use. A failed first registration leaves no watcher behind.
 void registerDemotionCallback(const tGUID& device, tDemotionCallback callback, void* context, tStatus2& status);
 
-/// Stops the watchers and waits for them, where the module's detach may wait for threads; afterwards no notice comes.
-/// The module entry calls it before the transport that the watchers use closes.
+/// Stops the watchers and waits for them, where the module's detach may wait for threads; afterwards no notice comes,
+/// and a registration, which could not be told of anything, gives kStatusResourceNotInitialized. The module entry
+/// calls it before the transport that the watchers use closes.
 void stopDemotionWatchers();
 
 /// Removes the first equal pair of the device; a pair that is not registered changes nothing.

@@ -40,6 +40,21 @@ tSKWRoutingAdaptor* createSession(const char* deviceGuid, qbzuna_ra_tStringReall
     return session;
 }
 
+/// Room for the usual number of elements; a list that cannot have it raises its failure as the parsers do.
+template <class T>
+void reserveOrRaise(tNoThrowVector<T>& list, const char* name,
+                    const std::source_location& where = std::source_location::current())
+{
+    constexpr uint64_t kUsualCount = 8;
+    int32_t code = 0;
+    list.reserve(kUsualCount, code);
+    if (!isError(code))
+        return;
+    qberr::Exception raised;
+    setPluginError(raised.status, code, (std::string("stlCheckStatus(") + name + ")").c_str(), where);
+    throw raised;
+}
+
 void runSilently(qbzuna_ra_tSession* session, nZUNACONTROL::tOpcode opcode, uint32_t ticket)
 {
     if (!session)
@@ -158,13 +173,10 @@ uint32_t qbzuna_ra_qbskw2u_calculateRoute(qbzuna_ra_tSession* session, const cha
             parseModifiers(modifiers, parsedModifiers);
         const tParseContext context{adaptor.dictionary(), parsedModifiers};
         tNoThrowVector<tRouteSeed> seedList;
-        tNoThrowVector<uint32_t> destinations;
-        int32_t reserved = 0;
-        seedList.reserve(8, reserved);
-        destinations.reserve(8, reserved);
-        if (isError(reserved))
-            throw std::bad_alloc();
+        reserveOrRaise(seedList, "seeds");
         parseSeeds(seeds, context, seedList);
+        tNoThrowVector<uint32_t> destinations;
+        reserveOrRaise(destinations, "destinations");
         parseDestinationTerminals(destinationTerminals, context, destinations);
         std::vector<tJsonPossibility> possibilities;
         int32_t result = 0;

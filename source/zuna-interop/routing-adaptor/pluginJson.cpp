@@ -232,9 +232,9 @@ const char* parseSeedConstraints(const char* open, const tSeedText& seedText, tR
                     });
                 int32_t code = 0;
                 if (row.id == 1)
-                    seed.flag = jsonTokenBool(value);
+                    seed.inversionNeeded = jsonTokenBool(value);
                 else
-                    seed.text.assign(value.start, value.length, code);
+                    seed.passthroughGroup.assign(value.start, value.length, code);
                 raiseIfFailed(code, "passthroughGroup");
             }
         }
@@ -264,7 +264,7 @@ const char* parseSeed(const char* open, const tParseContext& context, tRouteSeed
         if (isNamed(key, "terminal")) {
             if (value.type != kJsonTokenString)
                 raiseWithJson("terminal name must be a string", seedText.json);
-            seed.terminalIndex = lookUpTerminal(value, context);
+            seed.terminal = lookUpTerminal(value, context);
             hasTerminal = true;
         } else if (isNamed(key, "srcDeviceToken")) {
             if (value.type != kJsonTokenString)

@@ -97,20 +97,23 @@ void tSKWRoutingAdaptor::createRuntime(tStatus2& status)
         return;
     primitiveID_ = runtime_->allocatePrimitiveID(status);
     settings.setRuntimePrimitiveID(primitiveID_, status);
-    // Owned for the scope, so that a failure on the way cannot leak it.
-    const auto destroyChanges = [&](nQBTEV100::iRuntimeSpecificationChangeList* list) {
-        tStatus2 destroyed;
-        nQBTEV100::tRuntimeSpecificationChangeListFactory::destroyChangeList(list, destroyed);
-        status.merge(destroyed);
-    };
-    const std::unique_ptr<nQBTEV100::iRuntimeSpecificationChangeList, decltype(destroyChanges)> changes(
-        nQBTEV100::tRuntimeSpecificationChangeListFactory::createChangeList(status), destroyChanges);
-    if (changes) {
-        nQBTEV100::tEnvironmentID environment;
-        environment.first = 2;
-        environment.kind = nQBTEV100::kEnvironmentLocal;
-        changes->addPrimitive(settings, kInteropSupervisorClass, environment, status);
-        runtime_->applyChangeList(*changes, status);
+    {
+        // Owned for the block, so that a failure on the way cannot leak it; it is gone, and what destroying it reported
+        // is in the status, before the runtime is reserved.
+        const auto destroyChanges = [&](nQBTEV100::iRuntimeSpecificationChangeList* list) {
+            tStatus2 destroyed;
+            nQBTEV100::tRuntimeSpecificationChangeListFactory::destroyChangeList(list, destroyed);
+            status.merge(destroyed);
+        };
+        const std::unique_ptr<nQBTEV100::iRuntimeSpecificationChangeList, decltype(destroyChanges)> changes(
+            nQBTEV100::tRuntimeSpecificationChangeListFactory::createChangeList(status), destroyChanges);
+        if (changes) {
+            nQBTEV100::tEnvironmentID environment;
+            environment.first = 2;
+            environment.kind = nQBTEV100::kEnvironmentLocal;
+            changes->addPrimitive(settings, kInteropSupervisorClass, environment, status);
+            runtime_->applyChangeList(*changes, status);
+        }
     }
     runtime_->reserve(status);
     runtime_->commit(status);
@@ -171,6 +174,9 @@ void tSKWRoutingAdaptor::exchangeWithRetry(tOpcode opcode, nQBTEV100::tDelegatin
         tFixedSizeControlParameterBlock block(capacity, status);
         control(opcode, &request, &block, status);
         if (status.code() != kStatusEndOfData) {
+            // Any other failure ends the exchange as it is: a failed operation's reply block holds no reply.
+            if (status.isError())
+                return;
             int32_t code = 0;
             reply.readExternal(block, code);
             setError(status, code);
@@ -211,7 +217,7 @@ void tSKWRoutingAdaptor::calculateRoute(tNoThrowVector<tRouteSeed>& seeds, tNoTh
     {
         uint64_t estimate = 4 + 4 * destinations.size() + 22;
         for (const tRouteSeed& seed : seeds)
-            estimate += 13 + seed.text.length();
+            estimate += 13 + seed.passthroughGroup.length();
         const tSessionHold hold(lock_);
         tGrowableControlParameterBlock request(static_cast<uint32_t>(std::min<uint64_t>(estimate, UINT32_MAX)), status);
         input.writeExternal(request, status.code());
@@ -258,7 +264,7 @@ void tSKWRoutingAdaptor::describePossibility(const tRoutePossibility& p, const t
     bool fromElsewhere = noSeed;
     if (!noSeed) {
         const tRouteSeed& seed = seeds[static_cast<uint64_t>(p.indexOfStartingSeed)];
-        fromElsewhere = seed.terminalIndex != p.destinationTerminalIndex || seed.srcDeviceToken.length() == 0;
+        fromElsewhere = seed.terminal != p.destinationTerminalIndex || seed.srcDeviceToken.length() == 0;
     }
     if (redirectionLevel_ <= 1 && destination->isExternal() && !destination->isOwned && fromElsewhere)
         described.qbfenUseIDevice = interconnectDevice_;

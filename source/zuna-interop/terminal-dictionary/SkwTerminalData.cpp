@@ -23,7 +23,6 @@ using nQBFEN_1_4::iInterconnect;
 constexpr size_t kChassisSlots = 3;
 constexpr uint32_t kTriggerKind = busCode("trig");
 constexpr uint32_t kUnknownKind = busCode("ukwn");
-constexpr uint32_t kVisibilityBits = nQBSKW210::kVertexFlagAdvanced | nQBSKW210::kVertexFlagPublic;
 constexpr uint32_t kBounceOffInputBit = 0x20;
 /// On a star-trigger vertex, the raw line that stands for the star line itself rather than a controller line.
 constexpr uint32_t kStarLineItself = 1000000;
@@ -57,7 +56,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kControll
 
 tTerminalVisibility visibilityOf(uint32_t flags)
 {
-    switch (flags & kVisibilityBits) {
+    switch (flags & nQBSKW210::kVertexVisibility) {
     case nQBSKW210::kVertexFlagPublic:
         return kTerminalPublic;
     case nQBSKW210::kVertexFlagAdvanced:
@@ -248,12 +247,15 @@ void tTerminalDictionary::add(std::unique_ptr<TerminalData> entry, tStatus2& sta
         const size_t position = entries_.size();
         entries_.push_back(std::move(entry));
         const TerminalData& added = *entries_.back();
+        bool named = false;
         try {
-            byName_.try_emplace(added.name, position);
+            named = byName_.try_emplace(added.name, position).second;
             if (!added.isAlias)
                 primaryByIndex_.try_emplace(added.index, position);
         } catch (...) {
-            byName_.erase(added.name);
+            // Only what this entry put in is taken out: an earlier entry of the same name keeps its place.
+            if (named)
+                byName_.erase(added.name);
             entries_.pop_back();
             throw;
         }

@@ -64,29 +64,6 @@ TEST(AvosStatus, ARecordWithoutRoomForDetailsTakesOnlyTheCode)
     EXPECT_EQ(record.line, 9u);
 }
 
-TEST(AvosStatus, MergesDetailWordsUpToTheFirstZero)
-{
-    tAvosStatus from;
-    setAvosStatus(from, -52000, "qbskw2u", "from.cpp", 3);
-    const uint64_t words[] = {5, 6, 0, 9};
-    std::copy(std::begin(words), std::end(words), from.extra);
-    tAvosStatus into;
-    into.extra[3] = 77;
-    EXPECT_TRUE(mergeAvosStatus(into, from));
-    EXPECT_EQ(into.code, -52000);
-    EXPECT_STREQ(into.file, "from.cpp");
-    EXPECT_EQ(into.line, 3u);
-    EXPECT_EQ(into.extra[1], 6u);
-    EXPECT_EQ(into.extra[2], 0u);
-    EXPECT_EQ(into.extra[3], 77u);
-
-    // An error already held stays, details and all.
-    tAvosStatus other;
-    setAvosStatus(other, -1, "other", "other.cpp", 4);
-    EXPECT_FALSE(mergeAvosStatus(into, other));
-    EXPECT_STREQ(into.file, "from.cpp");
-}
-
 TEST(AvosStatus, MapsEachOperatingSystemErrorOfTheTable)
 {
     for (size_t row = 1; row < win32StatusTable.size(); ++row) {

@@ -18,8 +18,8 @@ tRouteSeed* insertSeed(tNoThrowVector<tRouteSeed>& seeds, uint32_t index, const 
                        tRouteSeed* position = nullptr)
 {
     tRouteSeed made;
-    made.terminalIndex = index;
-    made.text.assign(text.data(), text.size(), status);
+    made.terminal = index;
+    made.passthroughGroup.assign(text.data(), text.size(), status);
     return seeds.insert(position ? position : seeds.end(), made, status);
 }
 
@@ -27,7 +27,7 @@ std::vector<uint32_t> indexesOf(const tNoThrowVector<tRouteSeed>& seeds)
 {
     std::vector<uint32_t> indexes;
     for (const tRouteSeed& each : seeds)
-        indexes.push_back(each.terminalIndex);
+        indexes.push_back(each.terminal);
     return indexes;
 }
 
@@ -44,12 +44,12 @@ TEST(NoThrowVector, GrowsToEightThenByHalf)
     EXPECT_EQ(capacities[8], 12u);
     EXPECT_EQ(capacities[12], 18u);
     ASSERT_EQ(seeds.size(), 13u);
-    EXPECT_EQ(seeds[12].text.view(), "t12");
+    EXPECT_EQ(seeds[12].passthroughGroup.view(), "t12");
     EXPECT_EQ(status, 0);
 
     seeds.reserve(100, status);
     EXPECT_EQ(seeds.capacity(), 100u);
-    EXPECT_EQ(seeds[0].text.view(), "t0");
+    EXPECT_EQ(seeds[0].passthroughGroup.view(), "t0");
 }
 
 TEST(NoThrowVector, InsertsBeforeThePosition)
@@ -61,7 +61,7 @@ TEST(NoThrowVector, InsertsBeforeThePosition)
 
     tRouteSeed* inserted = insertSeed(seeds, 0, "first", status, seeds.begin());
     EXPECT_EQ(inserted, seeds.data());
-    EXPECT_EQ(inserted->text.view(), "first");
+    EXPECT_EQ(inserted->passthroughGroup.view(), "first");
     EXPECT_EQ(indexesOf(seeds), (std::vector<uint32_t>{0, 1, 2, 3}));
 
     // A value from the vector itself stays valid while the vector moves to new storage.
@@ -69,7 +69,7 @@ TEST(NoThrowVector, InsertsBeforeThePosition)
         insertSeed(seeds, i, "s", status);
     ASSERT_EQ(seeds.size(), seeds.capacity());
     inserted = seeds.insert(seeds.begin() + 2, seeds[0], status);
-    EXPECT_EQ(inserted->text.view(), "first");
+    EXPECT_EQ(inserted->passthroughGroup.view(), "first");
     EXPECT_EQ(indexesOf(seeds), (std::vector<uint32_t>{0, 1, 0, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(status, 0);
 }
@@ -99,7 +99,7 @@ TEST(NoThrowVector, AFailedMoveKeepsTheOldStorage)
         if (status != 0) {
             // Whatever got in before the failure is intact.
             for (uint64_t i = 0; i < seeds.size(); ++i)
-                EXPECT_EQ(seeds[i].text.view(), "text " + std::to_string(i));
+                EXPECT_EQ(seeds[i].passthroughGroup.view(), "text " + std::to_string(i));
             EXPECT_LE(seeds.capacity(), 8u);
         }
         return status;

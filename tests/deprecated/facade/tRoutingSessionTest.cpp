@@ -25,6 +25,7 @@ namespace {
 using nQBSIM::kernelService;
 using nTest::HasCode;
 using nTest::IsOk;
+using nTest::IsRaisedIn;
 using testing::Each;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -223,13 +224,14 @@ TEST_F(RoutingSession, aSessionThatFailsOnlyDestroysItsTopography)
     tCountedTopography::failure = kStatusResourceNotInitialized;
     tStatus2 status;
     const tRoutingSession refused(kLegacyBoard, false, newCounted(), kEveryTerminalSet, status);
-    EXPECT_THAT(status, HasCode(kStatusResourceNotInitialized));
+    EXPECT_THAT(status, IsRaisedIn(kStatusResourceNotInitialized, "tRoutingSession"))
+        << "the object's bare code is set where the session learnt of it";
     EXPECT_EQ(refused.getTopography(), nullptr);
     EXPECT_EQ(tCountedTopography::alive, 0);
 
     status.clear();
     const tRoutingSession none(kLegacyBoard, false, nullptr, kEveryTerminalSet, status);
-    EXPECT_THAT(status, HasCode(kStatusNullPointer));
+    EXPECT_THAT(status, IsRaisedIn(kStatusNullPointer, "tRoutingSession"));
     EXPECT_THAT(kernelService().calls().calls(), IsEmpty());
 }
 

@@ -548,10 +548,8 @@ TEST_F(Rpc, aCallWithoutMemoryFailsAloneAndLeavesTheConnectionSound)
                      &code);
         return code;
     };
-    // The frame and the reply's copy, at least, where the platform library's allocations can be watched: a library
-    // of its own on Windows takes them from its own heap.
-    if (nTest::countAllocations([&] { oneCall(); }) == 0)
-        GTEST_SKIP() << "the platform library's allocations are not seen here";
+    // The frame and the reply's copy, at least: the platform library's allocations are watched on both targets.
+    ASSERT_GT(nTest::countAllocations([&] { oneCall(); }), 0u);
     nTest::failEachAllocation(oneCall, [&](int32_t) {
         EXPECT_EQ(call(socket, kEcho, {0, 10}).reply[1], 10u) << "the next call is served";
     });

@@ -8,6 +8,7 @@
 #include "source/skwFacade/network/tNetworkSKWFacade.h"
 #include "source/skwFacade/tSKWFacade.h"
 #include "tests/skwFacade/network/servedHere.h"
+#include "tests/support/allocation.h"
 #include "tests/support/matchers.h"
 
 #include <gmock/gmock.h>
@@ -219,6 +220,34 @@ TEST_P(RemotableFacade, doesNothingWithAnErrorAlreadyInTheStatus)
     EXPECT_EQ(facade->haveTerminalsChanged(counter, failed), 0u);
     EXPECT_EQ(counter, 3u);
     EXPECT_THAT(failed, HasCode(kStatusTimeout));
+}
+
+TEST_P(RemotableFacade, aCallWithoutMemoryFailsAloneAndTheNextOneGetsTheWholeAnswer)
+{
+    tGUID partner;
+    std::vector<tPartnerTerminalPair> pairs;
+    std::vector<tGUID> associated;
+    const auto ask = [&] {
+        partner = tGUID();
+        pairs.clear();
+        associated.clear();
+        tStatus2 status;
+        facade->getPartnerTerminals(kDescribed, partner, pairs, status);
+        facade->getAssociatedDevices(kDescribed, associated, status);
+        return status.code();
+    };
+    const auto expectWhole = [&] {
+        EXPECT_EQ(partner, kGenerator);
+        EXPECT_THAT(pairs, ElementsAre(tPartnerTerminalPair{1, 2}, tPartnerTerminalPair{3, 4}));
+        EXPECT_THAT(associated, ElementsAre(kDigitizer, kGenerator));
+    };
+    nTest::failEachAllocation(ask, [&](int32_t code) {
+        // A refused call leaves the facade and its connection as they were: the same call is then served whole.
+        if (code != 0) {
+            EXPECT_EQ(ask(), 0);
+        }
+        expectWhole();
+    });
 }
 
 } // namespace

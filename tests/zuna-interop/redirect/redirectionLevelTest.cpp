@@ -2,6 +2,8 @@
 
 #include "source/zuna-interop/redirect/redirectionLevel.h"
 
+#include "source/common/tProcessWide.h"
+#include "tests/support/allocation.h"
 #include "tests/zuna-interop/redirect/registryKeys.h"
 
 #include <gmock/gmock.h>
@@ -102,6 +104,26 @@ TEST(RedirectionLevel, isReadOncePerProcess)
     EXPECT_EQ(computeRedirectionLevel(), 0);
     EXPECT_EQ(getZunaRedirectionLevel(), 2);
     EXPECT_EQ(getSimulatedDAQRedirectionLevelSupported(), 1);
+}
+
+TEST(RedirectionLevel, aLevelReadWithoutMemoryIsNotKept)
+{
+    installRedirection(3, 2);
+    setDword(kSimulatedDeviceLevelKey, u"Simulated", 1);
+    tRedirectionLevels& levels = processWide<tRedirectionLevels>();
+    nTest::failEachAllocation(
+        [&] {
+            levels.levelKnown = false;
+            levels.simulatedLevelKnown = false;
+            getZunaRedirectionLevel();
+            getSimulatedDAQRedirectionLevelSupported();
+            return 0;
+        },
+        [&](int32_t) {
+            // Whatever a refused read answered, the levels kept are the registry's.
+            EXPECT_EQ(getZunaRedirectionLevel(), 2);
+            EXPECT_EQ(getSimulatedDAQRedirectionLevelSupported(), 1);
+        });
 }
 
 TEST(RedirectionLevel, simulatedDevicesFollowTheLargestValueOfTheirOwnKey)

@@ -577,8 +577,10 @@ TEST_F(RouteRedirect, leavesNothingHeldWhenAnyAllocationOfItsLifeFails)
     setRoute(boardTerminal("StartTrigger"), {boardTerminal("Line0"), boardTerminal("Line3")});
     for (const bool caching : {true, false}) {
         setToggle(kCacheRouteTicketsToggle, caching);
+        std::vector<std::string> programmed;
         nTest::failEachAllocation(
             [&] {
+                programmed.clear();
                 int32_t made = 0;
                 const auto life = newInstanceOf<nQBTEV100::iPrimitiveSupervisor>(
                     tZunaRedirectPrimitiveSupervisor::___classID.name, made);
@@ -595,6 +597,13 @@ TEST_F(RouteRedirect, leavesNothingHeldWhenAnyAllocationOfItsLifeFails)
                 }
                 life->control(nQBTEV100::kControlCommit, nullptr, nullptr, step);
                 seen.see(step);
+                if (seen.code == 0) {
+                    // The test's own look at the coordinator is no allocation of the supervisor's.
+                    const nQBVOS::tPeerScope unwatched;
+                    for (const tHeldRoute& route : heldRoutes())
+                        if (route.state == "programmed")
+                            programmed.push_back(route.destination);
+                }
                 tStatus2 released;
                 life->release(released);
                 seen.see(released);
@@ -605,7 +614,13 @@ TEST_F(RouteRedirect, leavesNothingHeldWhenAnyAllocationOfItsLifeFails)
                 seen.see(released);
                 return seen.code;
             },
-            [&](int32_t) { nTest::expectCoordinatorHoldsNothing(caching ? "caching" : "not caching"); });
+            [&](int32_t code) {
+                nTest::expectCoordinatorHoldsNothing(caching ? "caching" : "not caching");
+                if (code == 0) {
+                    EXPECT_THAT(programmed, testing::UnorderedElementsAre("/Generator/Line0", "/Generator/Line3"))
+                        << "both routes were programmed, " << caching;
+                }
+            });
     }
 }
 

@@ -78,10 +78,10 @@ void addSeed(tNoThrowVector<tRouteSeed>& seeds, uint32_t terminal, uint32_t cost
 {
     int32_t code = 0;
     tRouteSeed* s = seeds.insert(seeds.end(), tRouteSeed(), code);
-    s->terminalIndex = terminal;
+    s->terminal = terminal;
     s->cost = cost;
-    s->flag = inversion;
-    s->text.assign(group.data(), group.size(), code);
+    s->inversionNeeded = inversion;
+    s->passthroughGroup.assign(group.data(), group.size(), code);
     s->srcDeviceToken.assign(token.data(), token.size(), code);
     ASSERT_EQ(code, 0);
 }

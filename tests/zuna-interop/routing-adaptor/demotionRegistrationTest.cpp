@@ -5,10 +5,12 @@
 
 #include "platform/interconnect/interconnectTesting.h"
 #include "platform/os/threads.h"
+#include "source/common/tProcessWide.h"
 #include "tests/zuna-interop/routing-adaptor/pluginFixture.h"
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <thread>
 
 namespace nTest {
@@ -215,6 +217,55 @@ TEST_F(DemotionRegistration, AFailedFirstRegistrationLeavesNoWatcherAndTheNextSt
     nQBFEN::postInterconnectEvent(1, tBoard::kText);
     EXPECT_EQ(tNotices::instance().await(1), (std::vector<tNotice>{{5, 101}}));
     awaitReleases(context, 1);
+}
+
+/// A coordinator whose callback waits for a lock of its own.
+struct tLockingCoordinator
+{
+    static inline std::mutex lock;
+    static inline std::atomic<bool> inCallback{false};
+
+    static void callback(void*, uint32_t, tCStatus*)
+    {
+        inCallback = true;
+        const std::lock_guard waited(lock);
+    }
+};
+
+bool registryIsStopping()
+{
+    tDemotionRegistry& registry = processWide<tDemotionRegistry>();
+    const tCriticalSectionLock hold(registry.lock);
+    return registry.stopping;
+}
+
+TEST_F(DemotionRegistration, StoppingWaitsForACallbackWithoutBlockingARegistration)
+{
+    if (!nQBOS::kExitHandlersMayJoinThreads)
+        GTEST_SKIP() << "here the watchers are not waited for at the end";
+    std::unique_lock coordinator(tLockingCoordinator::lock);
+    tStatus2 first;
+    registerDemotionCallback(tBoard::kId, &tLockingCoordinator::callback, nullptr, first);
+    ASSERT_EQ(first.code(), 0);
+    ASSERT_EQ(nQBSIM::kernelService().removeDevice(tBoard::kId), 0);
+    while (!tLockingCoordinator::inCallback)
+        std::this_thread::yield();
+
+    // The module ends while a watcher waits in the callback for the coordinator, and the coordinator, holding its lock,
+    // opens a session.
+    std::thread ending(stopDemotionWatchers);
+    while (!registryIsStopping())
+        std::this_thread::yield();
+    tStatus2 late;
+    auto registering = std::async(std::launch::async, [&] {
+        registerDemotionCallback(tBoard::kId, &tLockingCoordinator::callback, nullptr, late);
+    });
+    const bool returned = registering.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    coordinator.unlock(); // lets the callback end in any case, so that a failure here cannot hang the run
+    EXPECT_TRUE(returned) << "the registration waited for the watcher that waits for the coordinator";
+    registering.wait();
+    ending.join();
+    EXPECT_EQ(late.code(), kStatusResourceNotInitialized);
 }
 
 TEST(DemotionNotices, EveryPairIsCalledAndTheFirstCodeStands)

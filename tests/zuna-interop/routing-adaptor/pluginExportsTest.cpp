@@ -7,6 +7,7 @@
 #include "tests/zuna-interop/routing-adaptor/pluginFixture.h"
 
 #include <stdexcept>
+#include <thread>
 
 namespace nTest {
 namespace {
@@ -124,6 +125,14 @@ TEST_F(PluginExports, EveryFailedAllocationOfASessionEndsInMemoryFullAndHandsOut
         tRecord status;
         qbzuna_ra_tSession* made = qbzuna_ra_qbskw2u_createSession(tBoard::kText, tReplies::reallocate, &status);
         EXPECT_EQ(made == nullptr, status.code() != 0) << status.json();
+        if (made) {
+            // The test's own reading is no allocation of the session's.
+            const nQBVOS::tPeerScope unwatched;
+            session = made;
+            EXPECT_NE(indexOf("PFI0"), 0u) << "the dictionary is whole";
+            EXPECT_EQ(interopScript().settings().size(), 4u + 16u + 8u);
+            session = nullptr;
+        }
         qbzuna_ra_qbskw2u_destroySession(made);
         return status.code();
     });
@@ -418,13 +427,34 @@ TEST_F(PluginExports, EveryFailedAllocationOfACalculationEndsInMemoryFullAndLeav
     open();
     interopScript().answer(0x100,
                            tForm().u32(1).u32(7).u32(tBoard::kTrig0).u32(5).i32(0).u32(1).text("g").i32(9).bytes);
-    failEachAllocation([&] {
+    std::string text;
+    uint32_t result = 0;
+    const auto once = [&] {
         tReply reply;
         tRecord status;
-        calculate(R"([{"terminal":"PFI0","cost":3,"srcDeviceToken":"t","constraints":{"passthroughGroup":"g"}}])",
-                  R"(["PXI_Trig0"])", R"({"optional":{"forceUnprogramAtCleanup":true}})", reply, status);
+        result =
+            calculate(R"([{"terminal":"PFI0","cost":3,"srcDeviceToken":"t","constraints":{"passthroughGroup":"g"}}])",
+                      R"(["PXI_Trig0"])", R"({"optional":{"forceUnprogramAtCleanup":true}})", reply, status);
         EXPECT_EQ(reply.text == nullptr, status.code() != 0);
+        const nQBVOS::tPeerScope unwatched;
+        text = reply.str();
         return status.code();
+    };
+    ASSERT_EQ(once(), 0);
+    ASSERT_EQ(result, 9u);
+    const std::string whole = text;
+    failEachAllocation(once, [&](int32_t code) {
+        if (code == 0) {
+            EXPECT_EQ(result, 9u);
+            EXPECT_EQ(text, whole);
+            return;
+        }
+        EXPECT_EQ(result, 0u);
+        // The session is not left held: another thread's calculation gets the whole answer.
+        int32_t other = -1;
+        std::thread([&] { other = once(); }).join();
+        EXPECT_EQ(other, 0);
+        EXPECT_EQ(text, whole);
     });
 }
 

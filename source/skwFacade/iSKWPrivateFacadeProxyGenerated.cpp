@@ -1,5 +1,6 @@
 // One exchange serves every method of the private facade: the request is framed, sent, sent again while the reply
 // needs more room, and the results and the service's status are read back from the bytes received and no further.
+// It is written by hand; its name is the one that the proxy's own failures carry as their file.
 
 #include "source/skwFacade/iSKWPrivateFacadeProxy.h"
 
