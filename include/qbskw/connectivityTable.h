@@ -1,6 +1,8 @@
 // The connectivity table of the 2.1 interface: for one device's graph state, the cheapest route from every source
 // terminal to every destination terminal, with the path elements each route crosses. The routes are those of the
 // topography as it starts, whatever the state holds.
+//
+// A table serves one thread at a time. The operations that take a status do nothing when it already holds an error.
 
 #pragma once
 
@@ -36,15 +38,17 @@ public:
     ~tMetaDataTerminalConnectivityTable();
 
     /// Binds the table to `state`, which must outlive the binding, and lists its source and destination terminals:
-    /// the visible vertices of the state's device variant. Any table built before is dropped.
+    /// the visible vertices of the state's device variant. Any table built before is dropped. Want of memory gives
+    /// kStatusMemoryFull and leaves the terminals found before it.
     void initialize(const tGraphState& state, nQBHASK100::tStatus2& status);
 
     /// The table, built on the first call after binding. A build that fails, for want of memory, gives an empty
     /// table and is tried again by the next call. Unbound, the table is empty.
     const tConnectivityRows& getTable();
 
-    /// The primary name of a row's source, a column's destination, or of any vertex; kStatusIndexOutOfRange for an
-    /// index or a vertex that names no terminal.
+    /// The primary name of a row's source, a column's destination, or of any vertex of the bound record, `out` left
+    /// alone on failure. kStatusIndexOutOfRange for an index beyond the rows or columns, for vertex 0, for a vertex
+    /// beyond the record, and for everything while unbound; kStatusMemoryFull.
     void getSourceTerminalName(uint32_t index, std::string& out, nQBHASK100::tStatus2& status) const;
     void getDestinationTerminalName(uint32_t index, std::string& out, nQBHASK100::tStatus2& status) const;
     void getTerminalName(uint32_t vertex, std::string& out, nQBHASK100::tStatus2& status) const;

@@ -4,6 +4,8 @@
 //
 // Its external form is u32 4 (the header size), u32 count and count × {GUID, u32}. Nothing that is read back is
 // kept: writers always write the empty form, and a reader skips what it finds.
+//
+// A set serves one thread at a time. The operations that take a status do nothing when it already holds an error.
 
 #pragma once
 
@@ -37,8 +39,9 @@ public:
 
     /// Takes in the device when its topography format is older than kCurrentTopographyFormat (a device whose
     /// topography cannot be had counts as older), by making it a routing session through the process's facade.
-    /// Fails when the topography of an older device cannot be had. The null GUID and a device already held change
-    /// nothing.
+    /// Fails when the topography of an older device cannot be had: the facade's error for it, kStatusNullPointer for
+    /// a topography object that gives no record, or kStatusMemoryFull; the set is then as it was. The null GUID and a
+    /// device already held change nothing.
     void addDevice(const nQBLYX100::tGUID& device, nQBHASK100::tStatus2& status);
 
     /// Writes the empty form: u32 4, u32 0.

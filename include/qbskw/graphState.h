@@ -1,7 +1,8 @@
 // The state of every vertex of one device's graph for the 2.1 interface: free, closed or driven by another vertex, the
 // option chosen for it and how many settings drive it. It starts from the topography and can take in a reservation
 // snapshot of the device. Nothing here takes a status: a failed allocation leaves the state without its arrays, and the
-// operations then give their neutral result.
+// operations then give their neutral result. A state serves one thread at a time; its const operations may be shared
+// by threads while nobody changes it.
 
 #pragma once
 
@@ -29,17 +30,20 @@ public:
     /// Copies the record's fields (its tables stay the record's, which must outlive the state) and starts every vertex
     /// free when its topography says so, else closed.
     tGraphState(const tTopographyInformation& information, uint32_t mask);
+    /// A copy of every array; an array that either state lacks is null in the copy.
     tGraphState(const tGraphState& other);
     tGraphState& operator=(const tGraphState&) = delete;
     ~tGraphState();
 
     /// Takes in the option each setting has chosen: one entry per setting record, below 0 for none. Returns 1 when the
     /// whole snapshot was applied. A snapshot of the wrong length, or one naming an option or a vertex that does not
-    /// exist, returns 0 and changes nothing; one that drives a vertex that another value already drives returns 0 and
-    /// stops there.
+    /// exist, returns 0 and changes nothing, and so does a state without its arrays; one that drives a vertex that
+    /// another value already drives returns 0 and stops there, keeping what it applied before and the option of the
+    /// setting that conflicted.
     uint32_t integrateSnapshot(const std::vector<int32_t>& snapshot);
 
-    /// The vertex of a terminal name (letter case aside), or -1 when the name is absent or not on this device variant.
+    /// The vertex of a terminal name (letter case aside), or -1 when the name is null, absent or not on this device
+    /// variant.
     int findTerminal(const char* name) const;
 
     /// The index of the first terminal group of that name (letter case aside), or -1.

@@ -10,7 +10,8 @@
 // status; data that ends anywhere else gives kStatusEndOfData, and leaves the settings as they were.
 //
 // The classes hide their state. Construction allocates and throws std::bad_alloc when memory runs out; every other
-// operation takes a status and reports kStatusMemoryFull instead.
+// operation takes a status and reports kStatusMemoryFull instead. A setter that adds a device to the device-topography
+// set fails as `t210DeviceTopographies::addDevice` does. An object serves one thread at a time.
 
 #pragma once
 
@@ -78,7 +79,8 @@ public:
     /// under this name makes something else.
     nQBLYX100::tObject* clone(int32_t& status) const override;
 
-    /// Signal modifiers that touch kReservedModifierBits give kStatusInvalidArgument, and nothing is written.
+    /// Signal modifiers that touch kReservedModifierBits, or an attribute mode too large for its bits of the packed
+    /// word, give kStatusInvalidArgument, and nothing is written.
     void writeExternal(nQBLYX100::iObjectWriter& writer, int32_t& status) const override;
     void readExternal(nQBLYX100::iObjectReader& reader, int32_t& status) override;
 
@@ -97,7 +99,8 @@ public:
                          const std::vector<std::string>& uris, const std::vector<uint32_t>& coordinatorFlags,
                          nQBHASK100::tStatus2& status, uint32_t local);
 
-    /// The URI of destination `index` (below destinationCount()), kept so that it need not be built again.
+    /// The URI of destination `index`, kept so that it need not be built again; an index from destinationCount() on
+    /// gives kStatusInvalidArgument.
     void setDestinationURI(uint32_t index, std::string_view uri, nQBHASK100::tStatus2& status);
     /// Kept unchecked; writeExternal refuses values that touch kReservedModifierBits.
     void setSignalModifiers(uint32_t modifiers, nQBHASK100::tStatus2& status);

@@ -4,8 +4,10 @@
 // finds the latter through the class-ID cast (`nQBLYX100::classCast<iDescriptivePrimitiveSettingsManager>(manager)`).
 // The library declares the interfaces and implements only their casts.
 //
-// Every operation that takes a status takes it last and must do nothing when it already holds an error. The
-// specifiers never delete a manager; it must outlive them.
+// Every operation that takes a status takes it last and must do nothing when it already holds an error. A manager
+// reports its failures in the status and throws nothing; a failure reaches the caller of the specifier's operation as
+// the manager set it. A specifier calls its manager on the thread that calls the specifier. The specifiers never
+// delete a manager; it must outlive them.
 
 #pragma once
 
@@ -38,11 +40,12 @@ public:
     /// handed to the routing coordinator.
     virtual uint32_t isRemote(nQBHASK100::tStatus2& status) = 0;
 
-    /// The other host's name; asked only when `isRemote` answers non-zero.
+    /// The other host's name. The route and terminal-operation specifiers ask it only when `isRemote` answers
+    /// non-zero; the wired-OR specifier asks every manager, when binding and at every compile.
     virtual void getHostName(std::u16string& hostName, nQBHASK100::tStatus2& status) = 0;
 
     /// The ID that the request's primitive has in the runtime: the identifier of its commit and uncommit control
-    /// operations.
+    /// operations. Asked once, when a specifier is bound.
     virtual uint32_t getRuntimePrimitiveID(nQBHASK100::tStatus2& status) = 0;
 
     /// A slot that the library never calls; it keeps the operations below in their places.
@@ -69,7 +72,8 @@ protected:
     iPrimitiveSettingsManager& operator=(const iPrimitiveSettingsManager&) = default;
 };
 
-/// A manager that also describes its requests: at every compile a specifier copies the two values into its settings.
+/// A manager that also describes its requests: when compiling, before it commits or updates, a specifier copies the
+/// two values into its settings.
 class QBSKW_API iDescriptivePrimitiveSettingsManager : public iPrimitiveSettingsManager
 {
 public:

@@ -13,11 +13,14 @@
 
 extern "C" {
 
-/// Registers the library's socket listener with the process's RPC server. 0 when it is registered, or was already;
-/// otherwise the code of the failure, and nothing is registered. Not to be called at the same time as qbskwCleanup.
+/// Registers the library's socket listener with the process's RPC server, running or not. 0 when it is registered,
+/// or was already; otherwise the code of the failure, and nothing is registered: kStatusMemoryFull, or
+/// kStatusRPCListenerExists when another listener holds the library's name. Not to be called at the same time as
+/// qbskwCleanup.
 QBSKW_API int32_t qbskwInitialize(void);
 
-/// Unregisters the listener, once the calls it is serving are done. Nothing when there is none.
+/// Unregisters the listener, once the calls it is serving are done, and closes the sockets that other hosts opened
+/// on it. Nothing when there is none. Not to be called from a call that the listener serves.
 QBSKW_API void qbskwCleanup(void);
 
 } // extern "C"
@@ -25,13 +28,16 @@ QBSKW_API void qbskwCleanup(void);
 namespace nQBSKW230 {
 
 /// Keeps the connection to a host open between the facades made for it, so that each new facade does not connect
-/// anew. Every registration is undone by one unregistration; one too many changes nothing.
+/// anew. Every registration is undone by one unregistration; one too many changes nothing. Both operations take the
+/// caller's status last, do nothing when it already holds an error, and may be called from any thread.
 class QBSKW_API tRemoteHostRegistrar
 {
 public:
     tRemoteHostRegistrar() = delete;
 
-    /// Connects to the host unless it is connected already, and holds the connection.
+    /// Connects to the host unless it is connected already, and holds the connection. A host that cannot be reached
+    /// gives the transport's code (kStatusRPCHostNotFound, kStatusRPCTransportFailure, or kStatusRPCListenerNotFound
+    /// when the host does not serve this library), and nothing is held.
     static void registerRemoteHost(const std::string& host, nQBHASK100::tStatus2& status);
 
     /// Lets one registration of the host go; the connection closes when no facade uses it either. A host that is not

@@ -1,6 +1,6 @@
 // The routing session of the 2.1 interface: one device's topography object and the state of its graph, optionally
 // with the reservations that the kernel-side service holds for the device. The facade makes it
-// (`nQBSKW220::iSKWFacade::createRoutingSession`) and the caller deletes it.
+// (`nQBSKW220::iSKWFacade::createRoutingSession`) and the caller deletes it. A session serves one thread at a time.
 
 #pragma once
 
@@ -20,8 +20,10 @@ class QBSKW_API tRoutingSession
 public:
     /// Takes the topography object over and builds the graph state from its record and `mask`. With
     /// `integrateReservations` it then takes in the device's reservation snapshot, whether or not the snapshot fits.
-    /// Entered with an error, it only destroys the object. A state that could not be given its arrays is
-    /// kStatusMemoryFull; a session that failed is only good for deleting.
+    /// Entered with an error, it only destroys the object. An object that gives no record fails with its own code; a
+    /// state that could not be given its arrays is kStatusMemoryFull; a snapshot that cannot be fetched gives the
+    /// kernel-side service's error, and the state stays as the topography starts it. A session whose object gave no
+    /// record is only good for deleting.
     tRoutingSession(const nQBLYX100::tGUID& device, bool integrateReservations,
                     nQBLYX100::tOwned<iTopography> topography, uint32_t mask, nQBHASK100::tStatus2& status);
     tRoutingSession(const tRoutingSession&) = delete;

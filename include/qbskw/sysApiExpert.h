@@ -8,8 +8,8 @@
 
 extern "C" {
 
-/// Creates an expert and stores it in `out` with one reference. E_POINTER for a null `out`; on failure `out` is set
-/// to null and the failure returned.
+/// Creates an expert and stores it in `out` with one reference, which the caller releases. S_OK; E_POINTER for a
+/// null `out`; E_OUTOFMEMORY when there is no memory for it, with `out` set to null. No exception leaves it.
 QBSKW_API nQBOS::tComResult nQBSKW_createSysApiExpert(nQBSYSAPI::IybSysExpert** out);
 
 } // extern "C"

@@ -1,6 +1,6 @@
 // A decompressed device topography: the record that the topography classes hand out and that every reader of a device's
 // routing graph works on. The record and its tables are immutable; they belong to whoever made them (see
-// qbskw/decompressor.h for the records the decompressor makes).
+// qbskw/decompressor.h for the records the decompressor makes), and any number of threads may read them at once.
 //
 // The records are laid out with 4-byte packing, so a pointer may stand on a 4-byte boundary; readers copy fields out
 // rather than take their addresses.

@@ -2,7 +2,8 @@
 //
 // `getCurrentVersion` and `getOldestCompatibleVersion` neither read nor write the status. `compareVersion` does nothing
 // when the status holds an error; when the ranges do not overlap it sets kStatusVersionMismatch and writes a trace line
-// that names `component`, which may be null.
+// that names `component`, which may be null. Each namespace answers for its own generation's range, and any thread
+// may call them.
 
 #pragma once
 

@@ -10,6 +10,11 @@
 //
 // Every operation takes the caller's status last and does nothing when it already holds an error. The specifier is
 // used by one thread at a time. The manager is the caller's, and must outlive the specifier.
+//
+// The codes that the specifier sets itself are kStatusResourceNotInitialized and, for a member that cannot be used,
+// kStatusSourceNotFound, kStatusDestinationNotFound or a back-plane code of qbskw/statusCodes.h (below). A device name
+// that nobody knows gives the device lookup's error (kStatusDeviceNameNotFound); kStatusMemoryFull, the manager's
+// failures and those of the coordinator and the kernel-side service arrive as they report them.
 
 #pragma once
 
@@ -58,8 +63,9 @@ public:
     void setDefaultDevice(const std::u16string& device, nQBHASK100::tStatus2& status);
     void setDefaultDevice(const nQBLYX100::tGUID& device, nQBHASK100::tStatus2& status);
 
-    /// Adds a source. Through a local manager a member on a compact chassis is refused with kStatusSourceNotFound,
-    /// and so is a destination.
+    /// Adds a source. A wide name is split when full, else taken on the default device; the name itself is checked
+    /// when compiling. Through a local manager the member's device topography is held while the specifier lives, and
+    /// a member on a compact chassis is refused with kStatusSourceNotFound, a destination too.
     void addSource(const std::u16string& terminal, uint32_t memberKind, nQBHASK100::tStatus2& status);
     void addSource(const nQBLYX100::tGUID& device, const std::string& terminal, uint32_t memberKind,
                    nQBHASK100::tStatus2& status);
@@ -90,8 +96,13 @@ public:
     /// Checks every member and commits the request, whatever its lists hold, when nothing is committed; afterwards it
     /// updates the committed primitive, or commits it again under the other supervisor, when the request changed
     /// since the last compile. A remote manager's wired-ORs always stay with the local supervisor.
+    ///
+    /// A member that its device lacks or hides gives kStatusSourceNotFound or kStatusDestinationNotFound, or for a
+    /// back-plane terminal the code that says why the device lacks it, described with that member and the first
+    /// member of the other end. Nothing is committed or updated then, and the request still counts as changed.
     void compile(nQBHASK100::tStatus2& status);
 
+    /// 1 while a primitive is committed, else 0 (0 on an error too).
     uint32_t expectsControlOperations(nQBHASK100::tStatus2& status) const;
     uint32_t expectsCommitControlOperation(nQBHASK100::tStatus2& status) const;
     /// Always 0.
@@ -102,7 +113,8 @@ public:
     nQBTEV100::tControlOperation getCommitControlOperation(nQBHASK100::tStatus2& status) const;
     nQBTEV100::tControlOperation getUncommitControlOperation(nQBHASK100::tStatus2& status) const;
 
-    /// Uncommits the primitive.
+    /// Uncommits the primitive; nothing when none is committed. When the manager fails, the primitive counts as
+    /// committed still.
     void release(nQBHASK100::tStatus2& status);
 
 private:

@@ -70,10 +70,10 @@ inline std::u16string toUtf16(std::string_view text)
     return wide;
 }
 
-/// A high surrogate is combined with whatever unit follows it, and dropped when it ends the text.
-inline std::string toUtf8(std::u16string_view text)
+/// A high surrogate is combined with whatever unit follows it, and dropped when it ends the text; every other unit,
+/// a lone low surrogate too, is a code point of its own.
+inline std::string& utf16ToUtf8Append(std::u16string_view text, std::string& out)
 {
-    std::string narrow;
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t codePoint = text[i];
         if (codePoint >= 0xD800 && codePoint < 0xDC00) {
@@ -81,8 +81,15 @@ inline std::string toUtf8(std::u16string_view text)
                 break;
             codePoint = 0x10000 + (codePoint - 0xD800) * 0x400 + text[i] - 0xDC00;
         }
-        utf8AppendCodePoint(codePoint, narrow);
+        utf8AppendCodePoint(codePoint, out);
     }
+    return out;
+}
+
+inline std::string toUtf8(std::u16string_view text)
+{
+    std::string narrow;
+    utf16ToUtf8Append(text, narrow);
     return narrow;
 }
 

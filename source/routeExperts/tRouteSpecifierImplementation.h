@@ -98,8 +98,6 @@ private:
 
     bool refusesUnbound(nQBHASK100::tStatus2& status) const;
     uint32_t kindOf(const nQBLYX100::tGUID& device) const;
-    tTerminalIdentifier terminalIdOf(const nQBLYX100::tGUID& device, const std::string& terminal,
-                                     nQBHASK100::tStatus2& status) const;
     std::string uriOf(const nQBLYX100::tGUID& device, const std::string& terminal, nQBHASK100::tStatus2& status) const;
 
     void setCoordinatorSource(const nQBLYX100::tGUID& device, const std::string& terminal,

@@ -2,6 +2,8 @@
 
 #include "source/routeInfo/tRouteInfoTableViewerStrategy.h"
 
+#include "platform/text/unicode.h"
+
 namespace nQBSKW230 {
 
 using namespace nQBSKW220;
@@ -18,8 +20,7 @@ std::u16string qualifiedName(const std::u16string& device, std::string_view term
     name += u'/';
     name += device;
     name += u'/';
-    for (const char byte : terminal)
-        name += static_cast<char16_t>(static_cast<unsigned char>(byte));
+    name += nQBPLOV100::widened(terminal);
     return name;
 }
 

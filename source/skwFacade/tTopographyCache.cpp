@@ -2,6 +2,7 @@
 
 #include "source/skwFacade/tTopographyCache.h"
 
+#include "platform/streams/byteOrder.h"
 #include "source/common/tProcessWide.h"
 #include "source/topography/topographyRecord.h"
 
@@ -26,10 +27,9 @@ size_t bucketCountFor(uint64_t wanted)
     return static_cast<size_t>(found == kBucketCounts.end() ? kBucketCounts.back() : *found);
 }
 
-constexpr uint32_t littleEndianWord(const std::array<uint8_t, 8>& bytes, size_t first)
+uint32_t littleEndianWord(const std::array<uint8_t, 8>& bytes, size_t first)
 {
-    return uint32_t(bytes[first]) | uint32_t(bytes[first + 1]) << 8 | uint32_t(bytes[first + 2]) << 16 |
-           uint32_t(bytes[first + 3]) << 24;
+    return nQBYBSL100::decode<std::endian::little, uint32_t>(std::span(bytes).subspan(first));
 }
 
 /// The exclusive-or of the GUID's four 32-bit words, its bytes taken in the binary GUID layout.

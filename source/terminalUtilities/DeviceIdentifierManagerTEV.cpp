@@ -1,6 +1,7 @@
 // The runtime's devices, and the one conversion between the RFC 4122 bytes of the interface and the object library's
 // GUID.
 
+#include "platform/streams/byteOrder.h"
 #include "platform/text/unicode.h"
 #include "source/common/status/tStatusAdapters.h"
 #include "source/terminalUtilities/deviceIdentifierManagers.h"
@@ -10,6 +11,8 @@ namespace {
 
 using nQBTEV120::tDeviceIdentifier;
 using nQBTEV120::tDeviceIdentifierManager;
+using nQBYBSL100::decode;
+using nQBYBSL100::encode;
 
 /// This host, as the runtime names it in a session.
 constexpr std::string_view kLocalHost = "";
@@ -20,23 +23,21 @@ tUuidBytes uuidBytesOf(const tGUID& guid)
 {
     const tPlainGUID& value = guid.value();
     tUuidBytes bytes{};
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<uint8_t>(value.data1 >> (24 - 8 * i));
-    bytes[4] = static_cast<uint8_t>(value.data2 >> 8);
-    bytes[5] = static_cast<uint8_t>(value.data2);
-    bytes[6] = static_cast<uint8_t>(value.data3 >> 8);
-    bytes[7] = static_cast<uint8_t>(value.data3);
-    std::copy(value.data4.begin(), value.data4.end(), bytes.begin() + 8);
+    std::ranges::copy(encode<std::endian::big>(value.data1), bytes.begin());
+    std::ranges::copy(encode<std::endian::big>(value.data2), bytes.begin() + 4);
+    std::ranges::copy(encode<std::endian::big>(value.data3), bytes.begin() + 6);
+    std::ranges::copy(value.data4, bytes.begin() + 8);
     return bytes;
 }
 
 tGUID guidOfUuidBytes(const tUuidBytes& bytes)
 {
+    const std::span<const uint8_t> in(bytes);
     tPlainGUID value;
-    value.data1 = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
-    value.data2 = static_cast<uint16_t>(bytes[4] << 8 | bytes[5]);
-    value.data3 = static_cast<uint16_t>(bytes[6] << 8 | bytes[7]);
-    std::copy(bytes.begin() + 8, bytes.end(), value.data4.begin());
+    value.data1 = decode<std::endian::big, uint32_t>(in);
+    value.data2 = decode<std::endian::big, uint16_t>(in.subspan(4));
+    value.data3 = decode<std::endian::big, uint16_t>(in.subspan(6));
+    std::ranges::copy(in.subspan(8), value.data4.begin());
     return value;
 }
 

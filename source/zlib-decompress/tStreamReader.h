@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "platform/streams/byteOrder.h"
+
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -55,9 +57,7 @@ private:
     {
         if (!fits(1, sizeof(T)))
             return 0;
-        T value = 0;
-        for (size_t byte = 0; byte < sizeof(T); ++byte)
-            value = static_cast<T>(value | static_cast<T>(next_[byte]) << (8 * byte));
+        const T value = nQBYBSL100::decode<std::endian::little, T>({next_, sizeof(T)});
         next_ += sizeof(T);
         return value;
     }

@@ -93,7 +93,7 @@ TEST(PropertyBag, KeepsEachKindAndRefusesAnother)
     EXPECT_EQ(bag->getTimestamp(7, &read), kResultOk);
     EXPECT_EQ(read.seconds, 2);
 
-    // Another kind on a tag changes nothing; reading as another kind clears only what the Part says.
+    // Another kind on a tag changes nothing; reading as another kind clears the out value, an unknown tag leaves it.
     EXPECT_EQ(bag->setULong(2, 9), kResultTypeMismatch);
     EXPECT_EQ(bag->getLong(2, &number), kResultOk);
     EXPECT_EQ(number, -5);

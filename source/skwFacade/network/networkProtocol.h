@@ -30,9 +30,6 @@ enum class tNetworkCommand : uint32_t
     kQueryTerminalPath0 = 15,
 };
 
-inline constexpr uint32_t kFirstNetworkCommand = 1;
-inline constexpr uint32_t kLastNetworkCommand = 15;
-
 /// The protocol's version: both the current and the oldest one that either end accepts. Commands 1 to 11 carry the
 /// negotiated word first; the server reads it and does not look at it.
 inline constexpr uint32_t kNetworkProtocolVersion = 0x01004000;

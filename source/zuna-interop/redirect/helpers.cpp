@@ -95,18 +95,7 @@ bool terminalNamesEqual(std::string_view a, std::string_view b, tStatus2& status
 
 void wideToUtf8(const char16_t* text, std::string& out, tStatus2& status)
 {
-    guarded(status, [&] {
-        for (const char16_t* unit = text; *unit; ++unit) {
-            char32_t codePoint = *unit;
-            if (codePoint >= 0xD800 && codePoint <= 0xDBFF) {
-                if (!unit[1])
-                    break;
-                ++unit;
-                codePoint = ((codePoint - 0xD800) << 10) + (static_cast<char32_t>(*unit) - 0xDC00) + 0x10000;
-            }
-            utf8AppendCodePoint(codePoint, out);
-        }
-    });
+    guarded(status, [&] { utf16ToUtf8Append(text, out); });
 }
 
 bool mergeCoordinatorStatus(const tCStatus& record, tStatus2& status)
