@@ -60,8 +60,33 @@ struct tMadeSupervisor
     T* operator->() const { return self; }
     void destroy() { made.reset(); }
 
+    /// The steps of a supervisor's life as a runtime runs them, each with a status of its own, which it returns.
+    tStatus2 initialize(const nQBTEV100::iPrimitiveSettings* settings, nQBLYX100::tObject* runtime) const
+    {
+        tStatus2 status;
+        made->initialize(settings, runtime, status);
+        return status;
+    }
+    tStatus2 reserve() const { return step(&nQBTEV100::iPrimitiveSupervisor::reserve); }
+    tStatus2 release() const { return step(&nQBTEV100::iPrimitiveSupervisor::release); }
+    tStatus2 cleanup() const { return step(&nQBTEV100::iPrimitiveSupervisor::cleanup); }
+    tStatus2 control(uint32_t opcode) const
+    {
+        tStatus2 status;
+        made->control(opcode, nullptr, nullptr, status);
+        return status;
+    }
+
     nQBLYX100::tOwned<nQBTEV100::iPrimitiveSupervisor> made;
     T* self = nullptr;
+
+private:
+    tStatus2 step(void (nQBTEV100::iPrimitiveSupervisor::*call)(tStatus2&)) const
+    {
+        tStatus2 status;
+        (made.get()->*call)(status);
+        return status;
+    }
 };
 
 /// The sample machine, and the simulated coordinator with CoDev1 and CoDev2 and with the two boards of the machine:

@@ -9,6 +9,7 @@
 #include "source/common/tProcessWide.h"
 #include "source/zuna-interop/redirect/redirectionLevel.h"
 #include "source/zuna-interop/redirect/tTerminalOperationRedirectSupervisor.h"
+#include "tests/support/runtimeManager.h"
 #include "tests/zuna-interop/redirect/redirectSupervisors.h"
 
 #include <gmock/gmock.h>
@@ -19,71 +20,9 @@ namespace {
 using nQBSIM::connectedRoutes;
 using nQBSIM::tConnectedRoute;
 using nTest::IsOk;
+using nTest::tRuntimeManager;
 using testing::ElementsAre;
 using testing::IsEmpty;
-
-/// A manager that attaches what a specifier compiles to a runtime, as a driver library does.
-class tRuntimeManager : public nQBSKW220::iPrimitiveSettingsManager
-{
-public:
-    explicit tRuntimeManager(nQBTEV110::iRuntime& runtime) : runtime_(runtime)
-    {
-        tStatus2 status;
-        id_ = runtime_.allocatePrimitiveID(status);
-        EXPECT_THAT(status, IsOk());
-    }
-
-    uint32_t isRemote(tStatus2&) override { return 0; }
-    void getHostName(std::u16string&, tStatus2&) override {}
-    uint32_t getRuntimePrimitiveID(tStatus2& status) override
-    {
-        return status.isError() ? nQBTEV100::kNoPrimitiveID : id_;
-    }
-
-    void commitPrimitive(const nQBTEV100::iPrimitiveSettings& settings, const std::string& supervisorClassName,
-                         const nQBTEV100::tEnvironmentID& environment, tStatus2& status) override
-    {
-        change(status, [&](nQBTEV100::iRuntimeSpecificationChangeList& changes) {
-            changes.addPrimitive(settings, supervisorClassName, environment, status);
-        });
-        supervisors.push_back(supervisorClassName);
-    }
-
-    void uncommitPrimitive(uint32_t& id, const nQBTEV100::tEnvironmentID& environment, tStatus2& status) override
-    {
-        change(status, [&](nQBTEV100::iRuntimeSpecificationChangeList& changes) {
-            changes.removePrimitive(id, environment, status);
-        });
-    }
-
-    void updatePrimitive(const nQBTEV100::iPrimitiveSettings& settings, const nQBTEV100::tEnvironmentID& environment,
-                         uint32_t flags, tStatus2& status) override
-    {
-        change(status, [&](nQBTEV100::iRuntimeSpecificationChangeList& changes) {
-            changes.updatePrimitive(settings, environment, flags, status);
-        });
-    }
-
-    std::vector<std::string> supervisors;
-
-private:
-    template <class tChange>
-    void change(tStatus2& status, tChange&& make)
-    {
-        if (status.isError())
-            return;
-        nQBTEV100::iRuntimeSpecificationChangeList* changes =
-            nQBTEV100::tRuntimeSpecificationChangeListFactory::createChangeList(status);
-        if (changes) {
-            make(*changes);
-            runtime_.applyChangeList(*changes, status);
-        }
-        nQBTEV100::tRuntimeSpecificationChangeListFactory::destroyChangeList(changes, status);
-    }
-
-    nQBTEV110::iRuntime& runtime_;
-    uint32_t id_ = nQBTEV100::kNoPrimitiveID;
-};
 
 class RedirectedRequest : public testing::Test
 {

@@ -87,27 +87,10 @@ protected:
         ASSERT_THAT(status, IsOk());
     }
 
-    tStatus2 initialize()
-    {
-        tStatus2 status;
-        supervisor->initialize(&settings, &runtime, status);
-        return status;
-    }
-
-    tStatus2 step(void (nQBTEV100::iPrimitiveSupervisor::*call)(tStatus2&))
-    {
-        tStatus2 status;
-        (supervisor.made.get()->*call)(status);
-        return status;
-    }
-    tStatus2 reserve() { return step(&nQBTEV100::iPrimitiveSupervisor::reserve); }
-    tStatus2 release() { return step(&nQBTEV100::iPrimitiveSupervisor::release); }
-    tStatus2 commit()
-    {
-        tStatus2 status;
-        supervisor->control(nQBTEV100::kControlCommit, nullptr, nullptr, status);
-        return status;
-    }
+    tStatus2 initialize() { return supervisor.initialize(&settings, &runtime); }
+    tStatus2 reserve() { return supervisor.reserve(); }
+    tStatus2 release() { return supervisor.release(); }
+    tStatus2 commit() { return supervisor.control(nQBTEV100::kControlCommit); }
     tStatus2 newSettings()
     {
         tStatus2 status;

@@ -67,30 +67,10 @@ protected:
         ASSERT_THAT(status, IsOk());
     }
 
-    tStatus2 initialize()
-    {
-        tStatus2 status;
-        supervisor->initialize(&settings, &runtime, status);
-        return status;
-    }
-    tStatus2 reserve()
-    {
-        tStatus2 status;
-        supervisor->reserve(status);
-        return status;
-    }
-    tStatus2 control(uint32_t opcode)
-    {
-        tStatus2 status;
-        supervisor->control(opcode, nullptr, nullptr, status);
-        return status;
-    }
-    tStatus2 release()
-    {
-        tStatus2 status;
-        supervisor->release(status);
-        return status;
-    }
+    tStatus2 initialize() { return supervisor.initialize(&settings, &runtime); }
+    tStatus2 reserve() { return supervisor.reserve(); }
+    tStatus2 control(uint32_t opcode) { return supervisor.control(opcode); }
+    tStatus2 release() { return supervisor.release(); }
 
     nQBSKW220::tWiredOrPrimitiveSettings settings;
     nTest::tFakeRuntime runtime;
