@@ -6,6 +6,7 @@
 
 #include "platform/runtime/iPrimitiveSupervisor.h"
 #include "platform/runtime/iRuntimeFacade2.h"
+#include "platform/runtime/tControlOperation.h"
 #include "simulator/coordinator/testing.h"
 #include "simulator/machine/sampleDevices.h"
 #include "simulator/machine/sampleMachine.h"
@@ -19,6 +20,8 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace nTest {
 
@@ -125,6 +128,14 @@ inline void expectCoordinatorHoldsNothing(const std::string& context)
     EXPECT_EQ(nQBSKW230::tZunaSocketFactory::sessionCount(), 0u) << context;
 }
 
+/// The coordinator calls recorded since the record started whose text begins with `name`, in order.
+inline std::vector<std::string> coordinatorCallsNamed(std::string_view name)
+{
+    std::vector<std::string> found = nQBSIM::coordinatorCalls().calls();
+    std::erase_if(found, [&](const std::string& call) { return !call.starts_with(name); });
+    return found;
+}
+
 /// Whether a route of the coordinator is reserved or programmed.
 inline bool anyRouteIsHeld()
 {
@@ -187,5 +198,41 @@ struct tFirstError
     }
     int32_t code = 0;
 };
+
+/// What a supervisor's life runs beside initialize, reserve, commit and release.
+struct tLifeSteps
+{
+    /// Whether cleanup runs after reserve and commit, once initialize succeeded.
+    bool cleanup = false;
+    /// Whether a failed commit must leave no route held, as a failed reserve always must.
+    bool nothingHeldAfterFailedCommit = false;
+};
+
+/// One life of a supervisor of class `T` as a runtime runs it, with every step's status seen; returns the first error.
+template <class T>
+int32_t liveOnce(const nQBTEV100::iPrimitiveSettings* settings, nQBLYX100::tObject* runtime, tLifeSteps steps = {})
+{
+    tFirstError seen;
+    tMadeSupervisor<T> life;
+    const tStatus2 initialized = life.initialize(settings, runtime);
+    seen.see(initialized);
+    if (!initialized.isError()) {
+        const tStatus2 reserved = life.reserve();
+        seen.see(reserved);
+        if (reserved.isError()) {
+            EXPECT_FALSE(anyRouteIsHeld());
+        } else {
+            const tStatus2 committed = life.control(nQBTEV100::kControlCommit);
+            seen.see(committed);
+            if (committed.isError() && steps.nothingHeldAfterFailedCommit) {
+                EXPECT_FALSE(anyRouteIsHeld());
+            }
+        }
+        if (steps.cleanup)
+            seen.see(life.cleanup());
+    }
+    seen.see(life.release());
+    return seen.code;
+}
 
 } // namespace nTest

@@ -25,15 +25,7 @@ using testing::IsEmpty;
 
 const tGUID kGenerator = nQBSIM::kGeneratorId;
 
-std::vector<std::string> callsNamed(std::string_view name)
-{
-    std::vector<std::string> found;
-    for (const std::string& call : coordinatorCalls().calls()) {
-        if (call.starts_with(name))
-            found.push_back(call);
-    }
-    return found;
-}
+using nTest::coordinatorCallsNamed;
 
 class TerminalOperationRedirect : public testing::Test
 {
@@ -87,10 +79,11 @@ TEST_F(TerminalOperationRedirect, reservesAtReserveProgramsAtCommitAndTakesDownA
     ASSERT_THAT(initialize(), IsOk());
     ASSERT_THAT(reserve(), IsOk());
     EXPECT_EQ(supervisor->state(), kRedirectReserved);
-    EXPECT_EQ(callsNamed("validateTerminalURI").size(), 3u);
-    EXPECT_THAT(callsNamed("calculateResetTerminal"), ElementsAre("calculateResetTerminal /Generator/Line0 floating",
-                                                                  "calculateResetTerminal /Generator/Line1 floating",
-                                                                  "calculateResetTerminal /Generator/Line2 floating"));
+    EXPECT_EQ(coordinatorCallsNamed("validateTerminalURI").size(), 3u);
+    EXPECT_THAT(coordinatorCallsNamed("calculateResetTerminal"),
+                ElementsAre("calculateResetTerminal /Generator/Line0 floating",
+                            "calculateResetTerminal /Generator/Line1 floating",
+                            "calculateResetTerminal /Generator/Line2 floating"));
     EXPECT_EQ(supervisor->tickets().size(), 3u);
 
     ASSERT_THAT(control(nQBTEV100::kControlCommit), IsOk());
@@ -103,8 +96,8 @@ TEST_F(TerminalOperationRedirect, reservesAtReserveProgramsAtCommitAndTakesDownA
     coordinatorCalls().start();
     ASSERT_THAT(release(), IsOk());
     EXPECT_EQ(supervisor->state(), kRedirectIdle);
-    EXPECT_EQ(callsNamed("unprogramRoute").size(), 3u);
-    EXPECT_EQ(callsNamed("destroyRoute").size(), 3u);
+    EXPECT_EQ(coordinatorCallsNamed("unprogramRoute").size(), 3u);
+    EXPECT_EQ(coordinatorCallsNamed("destroyRoute").size(), 3u);
     EXPECT_THAT(heldRoutes(), IsEmpty());
 }
 
@@ -114,7 +107,7 @@ TEST_F(TerminalOperationRedirect, reservesOnlyAtCommitWithFlavourOne)
     ASSERT_THAT(initialize(), IsOk());
     ASSERT_THAT(reserve(), IsOk());
     EXPECT_EQ(supervisor->state(), kRedirectIdle);
-    EXPECT_THAT(callsNamed("calculateResetTerminal"), IsEmpty());
+    EXPECT_THAT(coordinatorCallsNamed("calculateResetTerminal"), IsEmpty());
     const std::vector<std::function<tStatus2()>> takeDowns = {[&] { return cleanup(); }, [&] { return release(); }};
     for (const auto& takeDown : takeDowns) {
         ASSERT_THAT(control(nQBTEV100::kControlCommit), IsOk());
@@ -135,8 +128,8 @@ TEST_F(TerminalOperationRedirect, onlyChecksTheTerminalsWithAnotherFlavour)
     ASSERT_THAT(initialize(), IsOk());
     ASSERT_THAT(reserve(), IsOk());
     ASSERT_THAT(control(nQBTEV100::kControlCommit), IsOk());
-    EXPECT_EQ(callsNamed("validateTerminalURI").size(), 1u);
-    EXPECT_THAT(callsNamed("calculateResetTerminal"), IsEmpty());
+    EXPECT_EQ(coordinatorCallsNamed("validateTerminalURI").size(), 1u);
+    EXPECT_THAT(coordinatorCallsNamed("calculateResetTerminal"), IsEmpty());
     EXPECT_EQ(supervisor->state(), kRedirectIdle);
 }
 
@@ -147,7 +140,7 @@ TEST_F(TerminalOperationRedirect, skipsEntriesWithoutANameAndMovesThroughItsStat
     settings.setTerminalURIs({"", "/CoDev1/PFI0", ""}, {0, 1, 0}, status);
     ASSERT_THAT(initialize(), IsOk());
     ASSERT_THAT(reserve(), IsOk());
-    EXPECT_EQ(callsNamed("validateTerminalURI").size(), 2u);
+    EXPECT_EQ(coordinatorCallsNamed("validateTerminalURI").size(), 2u);
     EXPECT_EQ(supervisor->tickets().size(), 2u);
     ASSERT_THAT(release(), IsOk());
 
@@ -203,7 +196,7 @@ TEST_F(TerminalOperationRedirect, toleratesAFailedReservationOnlyWhenAskedTo)
     ASSERT_THAT(reserve(), IsOk());
     EXPECT_EQ(supervisor->state(), kRedirectReserved);
     EXPECT_EQ(supervisor->tickets().size(), 2u);
-    EXPECT_EQ(callsNamed("destroyRoute").size(), 1u);
+    EXPECT_EQ(coordinatorCallsNamed("destroyRoute").size(), 1u);
     ASSERT_THAT(release(), IsOk());
 
     settings.setErrorOnReservationFailure(1, status);
@@ -213,8 +206,8 @@ TEST_F(TerminalOperationRedirect, toleratesAFailedReservationOnlyWhenAskedTo)
     strict->reserve(status);
     EXPECT_THAT(status, HasCode(kStatusTerminalInUse));
     EXPECT_EQ(strict->state(), kRedirectIdle);
-    EXPECT_EQ(callsNamed("calculateResetTerminal").size(), 2u);
-    EXPECT_EQ(callsNamed("destroyRoute").size(), 2u);
+    EXPECT_EQ(coordinatorCallsNamed("calculateResetTerminal").size(), 2u);
+    EXPECT_EQ(coordinatorCallsNamed("destroyRoute").size(), 2u);
     EXPECT_THAT(strict->tickets(), IsEmpty());
 }
 
@@ -223,7 +216,7 @@ TEST_F(TerminalOperationRedirect, destroysNothingForAResetThatGaveNoTicket)
     ASSERT_THAT(initialize(), IsOk());
     coordinatorCalls().fail("calculateResetTerminal", -9, 1);
     EXPECT_THAT(reserve(), HasCode(-9));
-    EXPECT_EQ(callsNamed("destroyRoute").size(), 1u);
+    EXPECT_EQ(coordinatorCallsNamed("destroyRoute").size(), 1u);
     EXPECT_THAT(heldRoutes(), IsEmpty());
 }
 
@@ -237,9 +230,9 @@ TEST_F(TerminalOperationRedirect, destroysEveryRouteWhenACommitFails)
     coordinatorCalls().fail("programRoute", -4, 2);
     EXPECT_THAT(control(nQBTEV100::kControlCommit), HasCode(-4));
     EXPECT_EQ(supervisor->state(), kRedirectIdle);
-    EXPECT_THAT(callsNamed("unprogramRoute"), ElementsAre("unprogramRoute " + std::to_string(tickets[1]),
-                                                          "unprogramRoute " + std::to_string(tickets[0])));
-    EXPECT_EQ(callsNamed("destroyRoute").size(), 4u);
+    EXPECT_THAT(coordinatorCallsNamed("unprogramRoute"), ElementsAre("unprogramRoute " + std::to_string(tickets[1]),
+                                                                     "unprogramRoute " + std::to_string(tickets[0])));
+    EXPECT_EQ(coordinatorCallsNamed("destroyRoute").size(), 4u);
     EXPECT_THAT(heldRoutes(), IsEmpty());
     // A second commit has nothing to do.
     coordinatorCalls().start();
@@ -264,8 +257,8 @@ TEST_F(TerminalOperationRedirect, answersItsKindAndDoesNothingUnderAnError)
     EXPECT_THAT(coordinatorCalls().calls(), IsEmpty());
     // Uncommit of reserved resets destroys them without unprogramming.
     ASSERT_THAT(control(nQBTEV100::kControlUncommit), IsOk());
-    EXPECT_THAT(callsNamed("unprogramRoute"), IsEmpty());
-    EXPECT_EQ(callsNamed("destroyRoute").size(), 3u);
+    EXPECT_THAT(coordinatorCallsNamed("unprogramRoute"), IsEmpty());
+    EXPECT_EQ(coordinatorCallsNamed("destroyRoute").size(), 3u);
 }
 
 TEST_F(TerminalOperationRedirect, givesItsShareOfTheSessionBackWithoutTouchingHeldResets)
@@ -301,33 +294,8 @@ TEST_F(TerminalOperationRedirect, survivesEachCoordinatorCallOfItsLifeFailing)
     setTerminals({"Line0", "Line1"});
     nTest::expectSurvivesEachCallFailing(
         [&] {
-            nTest::tFirstError seen;
-            nTest::tMadeSupervisor<tTerminalOperationRedirectSupervisor> life;
-            tStatus2 initialized;
-            life->initialize(&settings, &runtime, initialized);
-            seen.see(initialized);
-            if (!initialized.isError()) {
-                tStatus2 reserved;
-                life->reserve(reserved);
-                seen.see(reserved);
-                if (reserved.isError()) {
-                    EXPECT_FALSE(nTest::anyRouteIsHeld());
-                } else {
-                    tStatus2 committed;
-                    life->control(nQBTEV100::kControlCommit, nullptr, nullptr, committed);
-                    seen.see(committed);
-                    if (committed.isError()) {
-                        EXPECT_FALSE(nTest::anyRouteIsHeld());
-                    }
-                }
-                tStatus2 cleaned;
-                life->cleanup(cleaned);
-                seen.see(cleaned);
-            }
-            tStatus2 released;
-            life->release(released);
-            seen.see(released);
-            return seen.code;
+            return nTest::liveOnce<tTerminalOperationRedirectSupervisor>(
+                &settings, &runtime, {.cleanup = true, .nothingHeldAfterFailedCommit = true});
         },
         {});
 }

@@ -521,29 +521,7 @@ TEST_F(RouteRedirect, survivesEachCoordinatorCallOfItsLifeFailing)
     for (const bool caching : {true, false}) {
         setToggle(kCacheRouteTicketsToggle, caching);
         nTest::expectSurvivesEachCallFailing(
-            [&] {
-                nTest::tFirstError seen;
-                nTest::tMadeSupervisor<tZunaRedirectPrimitiveSupervisor> life;
-                tStatus2 initialized;
-                life->initialize(&settings, &runtime, initialized);
-                seen.see(initialized);
-                if (!initialized.isError()) {
-                    tStatus2 reserved;
-                    life->reserve(reserved);
-                    seen.see(reserved);
-                    if (reserved.isError()) {
-                        EXPECT_FALSE(nTest::anyRouteIsHeld());
-                    } else {
-                        tStatus2 committed;
-                        life->control(nQBTEV100::kControlCommit, nullptr, nullptr, committed);
-                        seen.see(committed);
-                    }
-                }
-                tStatus2 released;
-                life->release(released);
-                seen.see(released);
-                return seen.code;
-            },
+            [&] { return nTest::liveOnce<tZunaRedirectPrimitiveSupervisor>(&settings, &runtime); },
             // The route-group modifiers are not reported, and neither is destroying the kept tickets at the end;
             // without kept tickets, release destroys the routes and reports what fails.
             caching ? std::set<std::string>{"RouteModifiers_setStringModifier qbzuna_routeGroupID",

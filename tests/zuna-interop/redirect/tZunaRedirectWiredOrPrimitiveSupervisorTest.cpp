@@ -21,15 +21,7 @@ using testing::IsEmpty;
 const tGUID kDigitizer = nQBSIM::kDigitizerId;
 const tGUID kGenerator = nQBSIM::kGeneratorId;
 
-std::vector<std::string> callsNamed(std::string_view name)
-{
-    std::vector<std::string> found;
-    for (const std::string& call : coordinatorCalls().calls()) {
-        if (call.starts_with(name))
-            found.push_back(call);
-    }
-    return found;
-}
+using nTest::coordinatorCallsNamed;
 
 class WiredOrRedirect : public testing::Test
 {
@@ -82,18 +74,19 @@ TEST_F(WiredOrRedirect, routesEverySourceToEveryDestinationAsOneGroup)
     ASSERT_THAT(initialize(), IsOk());
     ASSERT_THAT(reserve(), IsOk());
     EXPECT_EQ(supervisor->state(), kRedirectReserved);
-    EXPECT_THAT(callsNamed("calculateRoute"), ElementsAre("calculateRoute /Digitizer/StartTrigger /Generator/Line0",
-                                                          "calculateRoute /Digitizer/StartTrigger /Generator/Line1",
-                                                          "calculateRoute /Digitizer/StartTrigger /Generator/Line3",
-                                                          "calculateRoute /Digitizer/SampleClock /Generator/Line0",
-                                                          "calculateRoute /Digitizer/SampleClock /Generator/Line1",
-                                                          "calculateRoute /Digitizer/SampleClock /Generator/Line3"));
-    EXPECT_EQ(callsNamed("RouteAttributes_new").size(), 6u);
-    EXPECT_EQ(callsNamed("RouteModifiers_setStringModifier wiredOrType SKWCompatibleWiredOr").size(), 6u);
-    EXPECT_EQ(callsNamed("RouteModifiers_setStringModifier wiredOrGroupName SKWWiredOrRoutes").size(), 6u);
-    EXPECT_EQ(callsNamed("RouteAttributes_setForceMultiDeviceRoute true").size(), 6u);
-    EXPECT_THAT(callsNamed("RouteAttributes_setOwnerName"), IsEmpty());
-    EXPECT_THAT(callsNamed("RouteConstraints_setBoolConstraint"), IsEmpty());
+    EXPECT_THAT(coordinatorCallsNamed("calculateRoute"),
+                ElementsAre("calculateRoute /Digitizer/StartTrigger /Generator/Line0",
+                            "calculateRoute /Digitizer/StartTrigger /Generator/Line1",
+                            "calculateRoute /Digitizer/StartTrigger /Generator/Line3",
+                            "calculateRoute /Digitizer/SampleClock /Generator/Line0",
+                            "calculateRoute /Digitizer/SampleClock /Generator/Line1",
+                            "calculateRoute /Digitizer/SampleClock /Generator/Line3"));
+    EXPECT_EQ(coordinatorCallsNamed("RouteAttributes_new").size(), 6u);
+    EXPECT_EQ(coordinatorCallsNamed("RouteModifiers_setStringModifier wiredOrType SKWCompatibleWiredOr").size(), 6u);
+    EXPECT_EQ(coordinatorCallsNamed("RouteModifiers_setStringModifier wiredOrGroupName SKWWiredOrRoutes").size(), 6u);
+    EXPECT_EQ(coordinatorCallsNamed("RouteAttributes_setForceMultiDeviceRoute true").size(), 6u);
+    EXPECT_THAT(coordinatorCallsNamed("RouteAttributes_setOwnerName"), IsEmpty());
+    EXPECT_THAT(coordinatorCallsNamed("RouteConstraints_setBoolConstraint"), IsEmpty());
 
     // The two sources share each destination: the group's routes may drive it together.
     const std::vector<nQBSIM::tHeldRoute> held = heldRoutes();
@@ -113,9 +106,9 @@ TEST_F(WiredOrRedirect, routesEverySourceToEveryDestinationAsOneGroup)
     ASSERT_THAT(control(nQBTEV100::kControlUncommit), IsOk());
     EXPECT_THAT(coordinatorCalls().calls(), IsEmpty());
     ASSERT_THAT(release(), IsOk());
-    EXPECT_THAT(callsNamed("unprogramRoute"), IsEmpty());
-    EXPECT_EQ(callsNamed("destroyRoute").size(), 6u);
-    EXPECT_EQ(callsNamed("destroyRoute").front(), "destroyRoute " + std::to_string(tickets.back()));
+    EXPECT_THAT(coordinatorCallsNamed("unprogramRoute"), IsEmpty());
+    EXPECT_EQ(coordinatorCallsNamed("destroyRoute").size(), 6u);
+    EXPECT_EQ(coordinatorCallsNamed("destroyRoute").front(), "destroyRoute " + std::to_string(tickets.back()));
     EXPECT_EQ(supervisor->state(), kRedirectIdle);
 }
 
@@ -126,10 +119,10 @@ TEST_F(WiredOrRedirect, sendsTheOwnerAndInvertsMembersOfKindTwo)
     setMembers({{"Line2", 2}}, {{"Line0", 0}, {"Line1", 2}});
     ASSERT_THAT(initialize(), IsOk());
     ASSERT_THAT(reserve(), IsOk());
-    EXPECT_EQ(callsNamed("RouteAttributes_setOwnerName Sync").size(), 2u);
-    EXPECT_EQ(callsNamed("RouteAttributes_getSourceConstraints").size(), 2u);
-    EXPECT_EQ(callsNamed("RouteAttributes_getDestinationConstraints").size(), 1u);
-    EXPECT_EQ(callsNamed("RouteConstraints_setBoolConstraint inversionNeeded true").size(), 3u);
+    EXPECT_EQ(coordinatorCallsNamed("RouteAttributes_setOwnerName Sync").size(), 2u);
+    EXPECT_EQ(coordinatorCallsNamed("RouteAttributes_getSourceConstraints").size(), 2u);
+    EXPECT_EQ(coordinatorCallsNamed("RouteAttributes_getDestinationConstraints").size(), 1u);
+    EXPECT_EQ(coordinatorCallsNamed("RouteConstraints_setBoolConstraint inversionNeeded true").size(), 3u);
     for (const nQBSIM::tHeldRoute& route : heldRoutes()) {
         EXPECT_TRUE(route.inverted);
         EXPECT_EQ(route.owner, "Sync");
@@ -162,8 +155,8 @@ TEST_F(WiredOrRedirect, destroysTheRoutesMadeWhenAMemberOfAnotherKindStopsIt)
     ASSERT_THAT(initialize(), IsOk());
     EXPECT_THAT(reserve(), HasCode(kStatusInvalidArgument));
     EXPECT_EQ(supervisor->state(), kRedirectIdle);
-    EXPECT_EQ(callsNamed("calculateRoute").size(), 1u);
-    EXPECT_EQ(callsNamed("destroyRoute").size(), 1u);
+    EXPECT_EQ(coordinatorCallsNamed("calculateRoute").size(), 1u);
+    EXPECT_EQ(coordinatorCallsNamed("destroyRoute").size(), 1u);
     EXPECT_THAT(heldRoutes(), IsEmpty());
     EXPECT_THAT(supervisor->tickets(), IsEmpty());
 }
@@ -173,7 +166,7 @@ TEST_F(WiredOrRedirect, destroysTheFailingRouteFirstAndThenTheOthersLastFirst)
     ASSERT_THAT(initialize(), IsOk());
     coordinatorCalls().fail("reserveRoute", -8, 3);
     EXPECT_THAT(reserve(), HasCode(-8));
-    const std::vector<std::string> destroyed = callsNamed("destroyRoute");
+    const std::vector<std::string> destroyed = coordinatorCallsNamed("destroyRoute");
     ASSERT_EQ(destroyed.size(), 4u);
     // Tickets are handed out in order: the fourth route's is the largest.
     std::vector<uint32_t> tickets;
@@ -189,7 +182,7 @@ TEST_F(WiredOrRedirect, destroysNoRouteForACalculationThatGaveNoTicket)
     ASSERT_THAT(initialize(), IsOk());
     coordinatorCalls().fail("calculateRoute", -8, 2);
     EXPECT_THAT(reserve(), HasCode(-8));
-    const std::vector<std::string> destroyed = callsNamed("destroyRoute");
+    const std::vector<std::string> destroyed = coordinatorCallsNamed("destroyRoute");
     EXPECT_EQ(destroyed.size(), 2u);
     EXPECT_THAT(destroyed, testing::Not(testing::Contains("destroyRoute 0")));
     EXPECT_THAT(heldRoutes(), IsEmpty());
@@ -220,29 +213,7 @@ TEST_F(WiredOrRedirect, survivesEachCoordinatorCallOfItsLifeFailing)
     tStatus2 status;
     settings.setDescriptive(1, u"Sync", status);
     nTest::expectSurvivesEachCallFailing(
-        [&] {
-            nTest::tFirstError seen;
-            nTest::tMadeSupervisor<tZunaRedirectWiredOrPrimitiveSupervisor> life;
-            tStatus2 initialized;
-            life->initialize(&settings, &runtime, initialized);
-            seen.see(initialized);
-            if (!initialized.isError()) {
-                tStatus2 reserved;
-                life->reserve(reserved);
-                seen.see(reserved);
-                if (reserved.isError()) {
-                    EXPECT_FALSE(nTest::anyRouteIsHeld());
-                } else {
-                    tStatus2 committed;
-                    life->control(nQBTEV100::kControlCommit, nullptr, nullptr, committed);
-                    seen.see(committed);
-                }
-            }
-            tStatus2 released;
-            life->release(released);
-            seen.see(released);
-            return seen.code;
-        },
+        [&] { return nTest::liveOnce<tZunaRedirectWiredOrPrimitiveSupervisor>(&settings, &runtime); },
         // The route-group modifiers are not reported.
         {"RouteModifiers_setStringModifier qbzuna_routeGroupID",
          "RouteModifiers_setStringModifier qbskw_runtime_guid"});
