@@ -9,7 +9,7 @@
 #include "simulator/machine/sampleDevices.h"
 #include "simulator/machine/sampleMachine.h"
 #include "source/common/tProcessWide.h"
-#include "source/zuna-interop/redirect/redirectionLevel.h"
+#include "source/zuna-interop/redirect/binding/redirectionLevel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 #include "source/SystemApi/comEnumerators.h"
 #include "source/SystemApi/dynamicPropertyBag.h"
 #include "source/skwFacade/iSKWPrivateFacadeProxy.h"
-#include "source/zuna-interop/redirect/redirectionLevel.h"
+#include "source/zuna-interop/redirect/binding/redirectionLevel.h"
 
 namespace nQBSKW230::nSystemApi {
 

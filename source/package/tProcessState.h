@@ -11,12 +11,12 @@
 #include "source/skwFacade/tSKWFacade.h"
 #include "source/skwFacade/tTopographyCache.h"
 #include "source/terminalUtilities/queryTerminals.h"
-#include "source/zuna-interop/redirect/redirectionLevel.h"
-#include "source/zuna-interop/redirect/tImmediateRoutingSession.h"
+#include "source/zuna-interop/redirect/binding/redirectionLevel.h"
+#include "source/zuna-interop/redirect/binding/tImmediateRoutingSession.h"
 #include "source/zuna-interop/redirect/tZunaSocketFactory.h"
 #include "source/zuna-interop/routing-adaptor/demotionRegistration.h"
-#include "source/zuna-interop/terminal-dictionary/tZunaGuidMap.h"
-#include "source/zuna-interop/terminal-dictionary/tZunaTerminalMap.h"
+#include "source/zuna-interop/terminal-dictionary/binding/tZunaGuidMap.h"
+#include "source/zuna-interop/terminal-dictionary/binding/tZunaTerminalMap.h"
 
 namespace nQBSKW230 {
 

@@ -3,8 +3,8 @@
 #include "source/routeExperts/routeCompile.h"
 
 #include "source/skwFacade/routeRedirection.h"
+#include "source/zuna-interop/redirect/binding/redirectionLevel.h"
 #include "source/zuna-interop/redirect/helpers.h"
-#include "source/zuna-interop/redirect/redirectionLevel.h"
 
 namespace nQBSKW220 {
 namespace {

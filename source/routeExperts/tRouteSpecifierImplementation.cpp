@@ -8,8 +8,8 @@
 #include "source/common/tRouteErrorDescriber.h"
 #include "source/routeExperts/attributeModes.h"
 #include "source/routeExperts/routeCompile.h"
+#include "source/zuna-interop/redirect/binding/terminal-redirect.h"
 #include "source/zuna-interop/redirect/helpers.h"
-#include "source/zuna-interop/redirect/terminal-redirect.h"
 
 namespace nQBSKW220 {
 

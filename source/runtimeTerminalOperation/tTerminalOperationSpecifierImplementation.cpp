@@ -6,8 +6,8 @@
 
 #include "source/common/status/tStatusAdapters.h"
 #include "source/skwFacade/routeRedirection.h"
+#include "source/zuna-interop/redirect/binding/redirectionLevel.h"
 #include "source/zuna-interop/redirect/helpers.h"
-#include "source/zuna-interop/redirect/redirectionLevel.h"
 
 #include <algorithm>
 

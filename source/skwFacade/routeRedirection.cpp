@@ -4,8 +4,8 @@
 
 #include "source/skwFacade/iSKWPrivateFacadeProxy.h"
 #include "source/terminalUtilities/deviceIdentifierManagers.h"
+#include "source/zuna-interop/redirect/binding/redirectionLevel.h"
 #include "source/zuna-interop/redirect/helpers.h"
-#include "source/zuna-interop/redirect/redirectionLevel.h"
 
 namespace nQBSKW230 {
 

@@ -2,8 +2,8 @@
 
 #include "source/common/tProcessWide.h"
 #include "source/terminalUtilities/deviceIdentifierManagers.h"
-#include "source/zuna-interop/redirect/zunaLib.h"
-#include "source/zuna-interop/terminal-dictionary/tZunaGuidMap.h"
+#include "source/zuna-interop/redirect/binding/zunaLib.h"
+#include "source/zuna-interop/terminal-dictionary/binding/tZunaGuidMap.h"
 
 namespace nQBSKW230 {
 namespace {

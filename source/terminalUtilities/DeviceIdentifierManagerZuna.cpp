@@ -1,9 +1,9 @@
 // The coordinator's devices: names from the coordinator's terminal lists, GUIDs from the process's GUID map.
 
 #include "source/terminalUtilities/deviceIdentifierManagers.h"
-#include "source/zuna-interop/redirect/redirectionLevel.h"
-#include "source/zuna-interop/redirect/zunaLib.h"
-#include "source/zuna-interop/terminal-dictionary/tZunaGuidMap.h"
+#include "source/zuna-interop/redirect/binding/redirectionLevel.h"
+#include "source/zuna-interop/redirect/binding/zunaLib.h"
+#include "source/zuna-interop/terminal-dictionary/binding/tZunaGuidMap.h"
 
 namespace nQBSKW230 {
 namespace {

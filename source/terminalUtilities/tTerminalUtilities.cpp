@@ -13,11 +13,11 @@
 #include "source/skwFacade/iSKWPrivateFacadeProxy.h"
 #include "source/skwFacade/routeRedirection.h"
 #include "source/skwFacade/tSKWFacade.h"
+#include "source/zuna-interop/redirect/binding/redirectionLevel.h"
+#include "source/zuna-interop/redirect/binding/tImmediateRoutingSession.h"
+#include "source/zuna-interop/redirect/binding/terminal-redirect.h"
 #include "source/zuna-interop/redirect/helpers.h"
-#include "source/zuna-interop/redirect/redirectionLevel.h"
-#include "source/zuna-interop/redirect/tImmediateRoutingSession.h"
-#include "source/zuna-interop/redirect/terminal-redirect.h"
-#include "source/zuna-interop/terminal-dictionary/tZunaTerminalMap.h"
+#include "source/zuna-interop/terminal-dictionary/binding/tZunaTerminalMap.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "simulator/coordinator/testing.h"
 #include "source/common/tProcessWide.h"
 #include "source/skwFacade/tPrivateFacadeTransport.h"
-#include "source/zuna-interop/redirect/tImmediateRoutingSession.h"
+#include "source/zuna-interop/redirect/binding/tImmediateRoutingSession.h"
 
 #include <gmock/gmock.h>
 

@@ -3,7 +3,7 @@
 // anything is sent when a request cannot be made.
 
 #include "source/skwFacade/tSKWFacade.h"
-#include "source/zuna-interop/redirect/tImmediateRoutingSession.h"
+#include "source/zuna-interop/redirect/binding/tImmediateRoutingSession.h"
 #include "tests/skwFacade/terminalRequestMachine.h"
 #include "tests/support/allocation.h"
 #include "tests/support/matchers.h"

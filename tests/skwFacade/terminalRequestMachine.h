@@ -11,9 +11,9 @@
 #include "simulator/machine/simulatedTopography.h"
 #include "source/common/tProcessWide.h"
 #include "source/terminalUtilities/deviceIdentifierManagers.h"
-#include "source/zuna-interop/redirect/redirectionLevel.h"
-#include "source/zuna-interop/redirect/zunaLib.h"
-#include "source/zuna-interop/terminal-dictionary/tZunaGuidMap.h"
+#include "source/zuna-interop/redirect/binding/redirectionLevel.h"
+#include "source/zuna-interop/redirect/binding/zunaLib.h"
+#include "source/zuna-interop/terminal-dictionary/binding/tZunaGuidMap.h"
 #include "tests/simulator/coordinator/sampleCoordinator.h"
 #include "tests/zuna-interop/redirect/registryKeys.h"
 

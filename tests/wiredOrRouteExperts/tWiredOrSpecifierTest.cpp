@@ -9,7 +9,7 @@
 #include "simulator/machine/sampleMachine.h"
 #include "source/common/tProcessWide.h"
 #include "source/wiredOrRouteExperts/tWiredOrSpecifierImplementation.h"
-#include "source/zuna-interop/redirect/redirectionLevel.h"
+#include "source/zuna-interop/redirect/binding/redirectionLevel.h"
 #include "tests/routeExperts/recordingManager.h"
 #include "tests/support/allocation.h"
 #include "tests/support/matchers.h"

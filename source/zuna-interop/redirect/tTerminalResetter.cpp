@@ -3,8 +3,8 @@
 #include "source/zuna-interop/redirect/tTerminalResetter.h"
 
 #include "source/routeExperts/tRoutePrimitiveSettings.h"
+#include "source/zuna-interop/redirect/binding/zunaLib.h"
 #include "source/zuna-interop/redirect/helpers.h"
-#include "source/zuna-interop/redirect/zunaLib.h"
 
 #include <algorithm>
 

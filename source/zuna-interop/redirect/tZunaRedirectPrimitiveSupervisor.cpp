@@ -6,10 +6,10 @@
 #include "qbskw/skwFacade.h"
 #include "source/common/status/tStatusAdapters.h"
 #include "source/common/text/caseFold.h"
+#include "source/zuna-interop/redirect/binding/zunaLib.h"
 #include "source/zuna-interop/redirect/featureToggles.h"
 #include "source/zuna-interop/redirect/helpers.h"
-#include "source/zuna-interop/redirect/zunaLib.h"
-#include "source/zuna-interop/terminal-dictionary/tZunaGuidMap.h"
+#include "source/zuna-interop/terminal-dictionary/binding/tZunaGuidMap.h"
 
 #include <algorithm>
 #include <tuple>

@@ -3,9 +3,9 @@
 #include "source/zuna-interop/redirect/tZunaRedirectPrimitiveSupervisorBase.h"
 
 #include "platform/runtime/iRuntimeFacade2.h"
+#include "source/zuna-interop/redirect/binding/zunaLib.h"
 #include "source/zuna-interop/redirect/helpers.h"
 #include "source/zuna-interop/redirect/tZunaSocketFactory.h"
-#include "source/zuna-interop/redirect/zunaLib.h"
 
 #include <string>
 

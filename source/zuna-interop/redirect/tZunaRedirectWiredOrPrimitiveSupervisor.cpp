@@ -3,8 +3,8 @@
 #include "source/zuna-interop/redirect/tZunaRedirectWiredOrPrimitiveSupervisor.h"
 
 #include "source/common/status/statusToCStatus.h"
+#include "source/zuna-interop/redirect/binding/zunaLib.h"
 #include "source/zuna-interop/redirect/helpers.h"
-#include "source/zuna-interop/redirect/zunaLib.h"
 
 namespace nQBSKW230 {
 namespace {

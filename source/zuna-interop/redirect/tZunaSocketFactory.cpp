@@ -4,7 +4,7 @@
 
 #include "source/common/status/statusToCStatus.h"
 #include "source/common/tProcessWide.h"
-#include "source/zuna-interop/redirect/zunaLib.h"
+#include "source/zuna-interop/redirect/binding/zunaLib.h"
 
 namespace nQBSKW230 {
 namespace {

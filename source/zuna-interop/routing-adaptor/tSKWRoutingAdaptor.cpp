@@ -3,7 +3,7 @@
 #include "source/zuna-interop/routing-adaptor/tSKWRoutingAdaptor.h"
 
 #include "platform/runtime/changeList.h"
-#include "source/zuna-interop/redirect/redirectionLevel.h"
+#include "source/zuna-interop/redirect/binding/redirectionLevel.h"
 #include "source/zuna-interop/routing-adaptor/tZunaInteropPrimitiveSettings.h"
 
 #include <cstring>

@@ -2,11 +2,11 @@
 // thread sees the same values. The threads preset runs this under the thread sanitizer.
 
 #include "source/common/tProcessWide.h"
-#include "source/zuna-interop/redirect/redirectionLevel.h"
-#include "source/zuna-interop/redirect/tImmediateRoutingSession.h"
-#include "source/zuna-interop/redirect/zunaLib.h"
-#include "source/zuna-interop/terminal-dictionary/tZunaGuidMap.h"
-#include "source/zuna-interop/terminal-dictionary/tZunaTerminalMap.h"
+#include "source/zuna-interop/redirect/binding/redirectionLevel.h"
+#include "source/zuna-interop/redirect/binding/tImmediateRoutingSession.h"
+#include "source/zuna-interop/redirect/binding/zunaLib.h"
+#include "source/zuna-interop/terminal-dictionary/binding/tZunaGuidMap.h"
+#include "source/zuna-interop/terminal-dictionary/binding/tZunaTerminalMap.h"
 #include "tests/simulator/coordinator/sampleCoordinator.h"
 #include "tests/zuna-interop/redirect/registryKeys.h"
 

@@ -7,7 +7,7 @@
 #include "simulator/kernel/kernelService.h"
 #include "simulator/machine/sampleMachine.h"
 #include "simulator/machine/simulatedTopography.h"
-#include "source/zuna-interop/redirect/zunaLib.h"
+#include "source/zuna-interop/redirect/binding/zunaLib.h"
 #include "tests/support/allocation.h"
 #include "tests/support/matchers.h"
 

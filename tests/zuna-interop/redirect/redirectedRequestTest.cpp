@@ -7,7 +7,7 @@
 #include "qbskw/terminalOperationSpecifier.h"
 #include "qbskw/wiredOrSpecifier.h"
 #include "source/common/tProcessWide.h"
-#include "source/zuna-interop/redirect/redirectionLevel.h"
+#include "source/zuna-interop/redirect/binding/redirectionLevel.h"
 #include "source/zuna-interop/redirect/tTerminalOperationRedirectSupervisor.h"
 #include "tests/support/runtimeManager.h"
 #include "tests/zuna-interop/redirect/redirectSupervisors.h"

@@ -4,7 +4,7 @@
 
 #include "platform/os/errorNumbers.h"
 #include "platform/os/registry.h"
-#include "source/zuna-interop/redirect/redirectionLevel.h"
+#include "source/zuna-interop/redirect/binding/redirectionLevel.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "source/zuna-interop/redirect/tTerminalResetter.h"
 
 #include "source/routeExperts/tRoutePrimitiveSettings.h"
-#include "source/zuna-interop/redirect/zunaLib.h"
+#include "source/zuna-interop/redirect/binding/zunaLib.h"
 #include "tests/zuna-interop/redirect/redirectSupervisors.h"
 
 #include <gmock/gmock.h>

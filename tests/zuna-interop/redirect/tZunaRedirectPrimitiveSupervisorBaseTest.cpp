@@ -3,8 +3,8 @@
 
 #include "source/zuna-interop/redirect/tZunaRedirectPrimitiveSupervisorBase.h"
 
+#include "source/zuna-interop/redirect/binding/zunaLib.h"
 #include "source/zuna-interop/redirect/tZunaRedirectWiredOrPrimitiveSupervisor.h"
-#include "source/zuna-interop/redirect/zunaLib.h"
 #include "tests/zuna-interop/redirect/redirectSupervisors.h"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
 // The binding of the coordinator's function library: one slot pair per function, in the order of the coordinator's
 // list, each function reaching its own import with its arguments in order.
 
-#include "source/zuna-interop/redirect/zunaLib.h"
+#include "source/zuna-interop/redirect/binding/zunaLib.h"
 
 #include "tests/simulator/coordinator/sampleCoordinator.h"
 

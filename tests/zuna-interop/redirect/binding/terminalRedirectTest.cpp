@@ -1,8 +1,8 @@
 // Terminal questions that the coordinator answers, against the simulated coordinator.
 
 #include "source/common/tProcessWide.h"
-#include "source/zuna-interop/redirect/tImmediateRoutingSession.h"
-#include "source/zuna-interop/redirect/terminal-redirect.h"
+#include "source/zuna-interop/redirect/binding/tImmediateRoutingSession.h"
+#include "source/zuna-interop/redirect/binding/terminal-redirect.h"
 #include "tests/simulator/coordinator/sampleCoordinator.h"
 #include "tests/support/matchers.h"
 #include "tests/zuna-interop/redirect/registryKeys.h"

@@ -1,9 +1,9 @@
 // Process-wide identifiers for the terminals of the devices that only the coordinator knows.
 
-#include "source/zuna-interop/terminal-dictionary/tZunaTerminalMap.h"
+#include "source/zuna-interop/terminal-dictionary/binding/tZunaTerminalMap.h"
 
 #include "source/common/vocabulary.h"
-#include "source/zuna-interop/redirect/zunaLib.h"
+#include "source/zuna-interop/redirect/binding/zunaLib.h"
 #include "tests/support/allocation.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
 // The redirection levels as the registry sets them, and their caching.
 
-#include "source/zuna-interop/redirect/redirectionLevel.h"
+#include "source/zuna-interop/redirect/binding/redirectionLevel.h"
 
 #include "source/common/tProcessWide.h"
 #include "tests/support/allocation.h"

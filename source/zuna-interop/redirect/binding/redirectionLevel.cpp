@@ -1,6 +1,6 @@
 // Reading the redirection levels from the registry, and caching them for the rest of the process.
 
-#include "source/zuna-interop/redirect/redirectionLevel.h"
+#include "source/zuna-interop/redirect/binding/redirectionLevel.h"
 
 #include "platform/os/errorNumbers.h"
 #include "platform/vos/sync.h"

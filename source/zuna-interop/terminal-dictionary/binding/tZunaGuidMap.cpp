@@ -1,6 +1,6 @@
 // The device GUID map, and the case-insensitive order of names that it shares with the route-ticket cache.
 
-#include "source/zuna-interop/terminal-dictionary/tZunaGuidMap.h"
+#include "source/zuna-interop/terminal-dictionary/binding/tZunaGuidMap.h"
 
 #include "platform/text/unicode.h"
 #include "platform/vos/status.h"

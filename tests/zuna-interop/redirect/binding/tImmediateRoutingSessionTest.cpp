@@ -1,6 +1,6 @@
 // The process's immediate routing session against the simulated coordinator.
 
-#include "source/zuna-interop/redirect/tImmediateRoutingSession.h"
+#include "source/zuna-interop/redirect/binding/tImmediateRoutingSession.h"
 
 #include "platform/status/descriptions.h"
 #include "source/common/tProcessWide.h"

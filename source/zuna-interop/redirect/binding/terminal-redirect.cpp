@@ -1,15 +1,15 @@
 // Asking the coordinator about terminals.
 
-#include "source/zuna-interop/redirect/terminal-redirect.h"
+#include "source/zuna-interop/redirect/binding/terminal-redirect.h"
 
 #include "platform/status/usage.h"
 #include "platform/text/unicode.h"
 #include "platform/vos/text.h"
 #include "source/common/status/statusToCStatus.h"
 #include "source/common/status/tDescribedError.h"
-#include "source/zuna-interop/redirect/redirectionLevel.h"
-#include "source/zuna-interop/redirect/tImmediateRoutingSession.h"
-#include "source/zuna-interop/redirect/zunaLib.h"
+#include "source/zuna-interop/redirect/binding/redirectionLevel.h"
+#include "source/zuna-interop/redirect/binding/tImmediateRoutingSession.h"
+#include "source/zuna-interop/redirect/binding/zunaLib.h"
 
 namespace nQBSKW230 {
 namespace {

@@ -1,12 +1,12 @@
 // The immediate routing session: its life, its lock and its calls to the coordinator.
 
-#include "source/zuna-interop/redirect/tImmediateRoutingSession.h"
+#include "source/zuna-interop/redirect/binding/tImmediateRoutingSession.h"
 
 #include "source/common/status/statusToCStatus.h"
 #include "source/common/tProcessWide.h"
 #include "source/skwFacade/immediateSessionAccess.h"
 #include "source/skwFacade/tPrivateFacadeTransport.h"
-#include "source/zuna-interop/redirect/zunaLib.h"
+#include "source/zuna-interop/redirect/binding/zunaLib.h"
 
 namespace nQBSKW230 {
 namespace {

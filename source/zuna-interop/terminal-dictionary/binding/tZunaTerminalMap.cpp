@@ -1,6 +1,6 @@
 // The terminal-ID map.
 
-#include "source/zuna-interop/terminal-dictionary/tZunaTerminalMap.h"
+#include "source/zuna-interop/terminal-dictionary/binding/tZunaTerminalMap.h"
 
 #include "platform/vos/text.h"
 #include "source/common/vocabulary.h"

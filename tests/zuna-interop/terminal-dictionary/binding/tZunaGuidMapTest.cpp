@@ -1,9 +1,9 @@
 // GUIDs derived from the names of the devices that only the coordinator knows.
 
-#include "source/zuna-interop/terminal-dictionary/tZunaGuidMap.h"
+#include "source/zuna-interop/terminal-dictionary/binding/tZunaGuidMap.h"
 
 #include "source/common/vocabulary.h"
-#include "source/zuna-interop/redirect/zunaLib.h"
+#include "source/zuna-interop/redirect/binding/zunaLib.h"
 #include "tests/support/allocation.h"
 
 #include <gmock/gmock.h>
