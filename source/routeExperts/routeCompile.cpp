@@ -20,15 +20,35 @@ bool hasCoordinatorTerminal(const tRoutePrimitiveSettings::tFields& route)
     return false;
 }
 
-/// Whether the test holds for the source or a destination that is not a coordinator terminal. The tests ask nothing
-/// for the null GUID.
+/// The device of a terminal that the runtime is to know: none for a coordinator terminal, and none for a cleared
+/// terminal, whatever device it was cleared on (a device that only the coordinator knows, too).
+tGUID runtimeDeviceOf(const tGUID& device, const tTerminalIdentifier& terminal, uint32_t coordinatorFlag)
+{
+    if (coordinatorFlag != 0 || nQBSKW230::isEmptyTerminal(terminal, coordinatorFlag))
+        return tGUID();
+    return device;
+}
+
+tGUID sourceRuntimeDevice(const tRoutePrimitiveSettings::tFields& route)
+{
+    return runtimeDeviceOf(route.sourceDevice, route.sourceTerminal, route.sourceCoordinatorFlag);
+}
+
+tGUID destinationRuntimeDevice(const tRoutePrimitiveSettings::tFields& route, uint32_t i)
+{
+    return runtimeDeviceOf(route.destinationDevices[i], route.destinationTerminals[i],
+                           route.destinationCoordinatorFlags[i]);
+}
+
+/// Whether the test holds for the runtime device of the source or of a destination. The tests ask nothing for the
+/// null GUID.
 template <class tTest>
 bool anyRuntimeDevice(const tRoutePrimitiveSettings::tFields& route, tTest&& test)
 {
-    if (route.sourceCoordinatorFlag == 0 && test(route.sourceDevice))
+    if (test(sourceRuntimeDevice(route)))
         return true;
     for (uint32_t i = 0; i < route.destinationDevices.size(); ++i) {
-        if (route.destinationCoordinatorFlags[i] == 0 && test(route.destinationDevices[i]))
+        if (test(destinationRuntimeDevice(route, i)))
             return true;
     }
     return false;
@@ -37,7 +57,8 @@ bool anyRuntimeDevice(const tRoutePrimitiveSettings::tFields& route, tTest&& tes
 bool anyPairRedirected(const tRoutePrimitiveSettings::tFields& route, tStatus2& status)
 {
     for (uint32_t i = 0; i < route.destinationDevices.size(); ++i) {
-        if (nQBSKW230::shouldRedirectDevicePairQuery(route.sourceDevice, route.destinationDevices[i], status))
+        if (nQBSKW230::shouldRedirectDevicePairQuery(sourceRuntimeDevice(route), destinationRuntimeDevice(route, i),
+                                                     status))
             return true;
     }
     return false;

@@ -13,19 +13,10 @@
 
 namespace nQBSKW220 {
 
+using nQBSKW230::isEmptyTerminal;
+using nQBSKW230::isUnresolvedTerminal;
 using nQBSKW230::kDeviceKindCoordinatorOnly;
-using nQBSKW230::kNoTerminal;
-
-namespace {
-
-constexpr tTerminalIdentifier kEmptyTerminal{};
-
-bool isResolved(const tTerminalIdentifier& id)
-{
-    return id.vertex != kNoTerminal.vertex;
-}
-
-} // namespace
+using nQBSKW230::kEmptyTerminal;
 
 /// The destinations that a list setter gathers, entry by entry, before they are stored. `holdsTopography` tells the
 /// entries whose device's topography the request holds: those that are no coordinator terminal and are not a
@@ -166,7 +157,7 @@ void tRouteSpecifierImplementation::setSource(const nQBLYX100::tGUID& device, co
     unresolvedSourceName_.reset();
     const tTerminalIdentifier id = utilities_->terminalId(device, terminal, status);
     storeSource(device, id, !coordinatorOnly && !attachment_.isRemote(), status);
-    if (!status.isError() && !isResolved(id))
+    if (!status.isError() && isUnresolvedTerminal(id))
         guarded(status, [&] { unresolvedSourceName_ = terminal; });
 }
 
@@ -176,8 +167,7 @@ void tRouteSpecifierImplementation::setCoordinatorSource(const nQBLYX100::tGUID&
     const tTerminalIdentifier id = utilities_->terminalId(device, terminal, status);
     const std::string uri = uriOf(device, terminal, status);
     nQBSKW230::checkTerminalRedirect(uri, true, status);
-    const auto& route = settings_.fields();
-    if (status.isError() || (route.sourceDevice == device && route.sourceTerminal == id))
+    if (status.isError() || holdsSource(device, id, 1))
         return;
     sourceTopography_.release(status);
     sourceSet_ = 1;
@@ -186,16 +176,24 @@ void tRouteSpecifierImplementation::setCoordinatorSource(const nQBLYX100::tGUID&
         changed_ = 1;
 }
 
+bool tRouteSpecifierImplementation::holdsSource(const nQBLYX100::tGUID& device, const tTerminalIdentifier& id,
+                                                uint32_t coordinatorFlag) const
+{
+    // The coordinator's terminal identifiers start at 0: the flag tells its first terminal from a cleared one.
+    const auto& route = settings_.fields();
+    return route.sourceCoordinatorFlag == coordinatorFlag && route.sourceDevice == device && route.sourceTerminal == id;
+}
+
 void tRouteSpecifierImplementation::storeSource(const nQBLYX100::tGUID& device, const tTerminalIdentifier& id,
                                                 bool holdsTopography, tStatus2& status)
 {
-    const auto& route = settings_.fields();
-    if (status.isError() || (route.sourceDevice == device && route.sourceTerminal == id))
+    if (status.isError() || holdsSource(device, id, 0))
         return;
     unresolvedSourceName_.reset();
-    if (id == kEmptyTerminal)
+    const bool empty = isEmptyTerminal(id, 0);
+    if (empty)
         sourceTopography_.release(status);
-    sourceSet_ = id == kEmptyTerminal ? 0 : 1;
+    sourceSet_ = empty ? 0 : 1;
     // Held for the empty identifier too: the source's device is the default device, where the next name is looked
     // up.
     if (holdsTopography)
@@ -239,7 +237,7 @@ void tRouteSpecifierImplementation::setDestination(const nQBLYX100::tGUID& devic
     unresolvedDestinationName_.reset();
     const tTerminalIdentifier id = utilities_->terminalId(device, terminal, status);
     storeDestination(device, id, !coordinatorOnly && !attachment_.isRemote(), status);
-    if (!status.isError() && !isResolved(id))
+    if (!status.isError() && isUnresolvedTerminal(id))
         guarded(status, [&] { unresolvedDestinationName_ = terminal; });
 }
 
@@ -274,14 +272,14 @@ void tRouteSpecifierImplementation::storeDestination(const nQBLYX100::tGUID& dev
         return;
     unresolvedDestinationName_.reset();
     const auto& route = settings_.fields();
-    if (id == kEmptyTerminal) {
+    if (isEmptyTerminal(id, 0)) {
         if (destinationSet_ == 0)
             return;
         destinationTopography_.release(status);
         destinationSet_ = 0;
     } else {
-        if (destinationSet_ == 1 && route.destinationDevices.size() == 1 && route.destinationDevices[0] == device &&
-            route.destinationTerminals[0] == id)
+        if (destinationSet_ == 1 && route.destinationDevices.size() == 1 && route.destinationCoordinatorFlags[0] == 0 &&
+            route.destinationDevices[0] == device && route.destinationTerminals[0] == id)
             return;
         destinationSet_ = 1;
         if (holdsTopography)
@@ -363,7 +361,7 @@ void tRouteSpecifierImplementation::gatherDestination(const nQBLYX100::tGUID& de
         id = utilities_->terminalId(device, terminal, status);
     }
     guarded(status, [&] {
-        if (!isResolved(id) && !list.unresolvedName)
+        if (isUnresolvedTerminal(id) && !list.unresolvedName)
             list.unresolvedName = terminal;
         list.terminals.push_back(id);
         list.uris.push_back(std::move(uri));
@@ -396,7 +394,7 @@ void tRouteSpecifierImplementation::storeDestinations(const tDestinationList& li
     unresolvedDestinationName_.reset();
     if (equalsStoredDestinations(list, status) || status.isError())
         return;
-    const bool named = !list.devices.empty() && (list.terminals[0] != kEmptyTerminal || list.coordinatorFlags[0]);
+    const bool named = !list.devices.empty() && !isEmptyTerminal(list.terminals[0], list.coordinatorFlags[0]);
     if (named) {
         destinationSet_ = 1;
         for (size_t i = 0; i < list.devices.size(); ++i) {
@@ -563,13 +561,13 @@ void tRouteSpecifierImplementation::checkTerminals(tStatus2& status)
 {
     const auto& route = settings_.fields();
     const bool sourceIsCoordinator = route.sourceCoordinatorFlag != 0;
-    if (sourceSet_ != 0 && !sourceIsCoordinator && !isResolved(route.sourceTerminal))
+    if (sourceSet_ != 0 && !sourceIsCoordinator && isUnresolvedTerminal(route.sourceTerminal))
         reportTerminalError(kStatusSoftwareFault, true, 0, status);
     if (destinationSet_ == 0)
         return;
     for (uint32_t i = 0; i < route.destinationDevices.size() && !status.isError(); ++i) {
         const bool isCoordinator = route.destinationCoordinatorFlags[i] != 0;
-        if (!isCoordinator && !isResolved(route.destinationTerminals[i]))
+        if (!isCoordinator && isUnresolvedTerminal(route.destinationTerminals[i]))
             reportTerminalError(kStatusSoftwareFault, false, i, status);
         else if (sourceSet_ != 0 && errorOnIdenticalTerminals_ != 0 && !isCoordinator && !sourceIsCoordinator &&
                  route.destinationTerminals[i] == route.sourceTerminal &&
@@ -589,7 +587,7 @@ std::string tRouteSpecifierImplementation::nameForDescription(const nQBLYX100::t
     guarded(lookup, [&] {
         if (coordinatorFlag != 0)
             name = uri;
-        else if (!isResolved(id) && unresolvedName)
+        else if (isUnresolvedTerminal(id) && unresolvedName)
             name = *unresolvedName;
         else
             utilities_->terminalName(device, id, name, lookup);

@@ -102,6 +102,8 @@ private:
 
     void setCoordinatorSource(const nQBLYX100::tGUID& device, const std::string& terminal,
                               nQBHASK100::tStatus2& status);
+    /// Whether the settings hold that source already, as a coordinator terminal or not as `coordinatorFlag` says.
+    bool holdsSource(const nQBLYX100::tGUID& device, const tTerminalIdentifier& id, uint32_t coordinatorFlag) const;
     void storeSource(const nQBLYX100::tGUID& device, const tTerminalIdentifier& id, bool holdsTopography,
                      nQBHASK100::tStatus2& status);
     void setCoordinatorDestination(const nQBLYX100::tGUID& device, const std::string& terminal,

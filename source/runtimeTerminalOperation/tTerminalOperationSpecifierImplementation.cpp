@@ -19,12 +19,14 @@ using nQBSKW220::iTerminalUtilities;
 
 namespace {
 
-/// Whether the test holds for a terminal on a device that the runtime knows. The null GUID is never tested.
+/// Whether the test holds for a terminal on a device that the runtime knows. The null GUID is never tested, nor the
+/// device of an empty entry, which names no terminal (it may be a device that only the coordinator knows).
 template <class tTest>
 bool anyRuntimeDevice(const tTerminalOperationPrimitiveSettings& settings, tTest&& test)
 {
     for (uint32_t i = 0; i < settings.terminalCount(); ++i) {
-        if (settings.coordinatorFlag(i) == 0 && settings.device(i) != tGUID() && test(settings.device(i)))
+        if (settings.coordinatorFlag(i) == 0 && !settings.terminalName(i).empty() && settings.device(i) != tGUID() &&
+            test(settings.device(i)))
             return true;
     }
     return false;

@@ -235,6 +235,28 @@ TEST_F(RouteSpecifier, identicalTerminalsAreRefusedOnlyWhenAsked)
     }
 }
 
+TEST_F(RouteSpecifier, identicalTerminalsAreTheSameVertexOnTheSameDevice)
+{
+    // The two boards are of one model: their lines have the same vertices.
+    tStatus2 status;
+    tRouteSpecifier specifier(manager, status);
+    specifier.setErrorOnIdenticalTerminals(1, status);
+    specifier.setSource(u"/Digitizer/Line0", status);
+    specifier.setDestination(u"/Generator/Line0", status);
+    specifier.compile(status);
+    ASSERT_THAT(status, IsOk());
+    EXPECT_EQ(lastSent(manager).destinationTerminal(0), lastSent(manager).sourceTerminal());
+
+    specifier.setDestinations(std::vector<std::u16string>{u"/Generator/Line0", u"/Digitizer/Line0"}, status);
+    specifier.compile(status);
+    EXPECT_THAT(status, IsRaisedIn(kStatusIdenticalTerminals, kImplementationFile));
+    tStatus2 other;
+    specifier.setDestination(u"/Digitizer/Line1", other);
+    specifier.compile(other);
+    EXPECT_THAT(other, IsOk()) << "another vertex of the same device";
+    EXPECT_THAT(manager.takeCalls(), ElementsAre("isRemote", "getRuntimePrimitiveID", kLocalCommit, "update 1"));
+}
+
 TEST_F(RouteSpecifier, settingWhatIsSetAlreadyIsNoChangeAndCompilesToNothing)
 {
     tStatus2 status;
@@ -616,6 +638,73 @@ TEST_F(CoordinatorRoute, aCoordinatorTerminalGoesToTheRedirectSupervisor)
     EXPECT_EQ(listed.destinationURI(1), "/CoDev2/PFI1");
     EXPECT_THAT(status, IsOk());
     EXPECT_THAT(manager.takeCalls(), ElementsAre("update 1"));
+}
+
+TEST_F(CoordinatorRoute, theFirstCoordinatorTerminalIsNoClearedTerminal)
+{
+    // The first terminal that the process names gets the terminal-ID map's identifier 0: the identifier of a cleared
+    // terminal. Only the coordinator flag and the URI beside it tell the two apart.
+    nQBSKW230::tCStatus naming = nQBSKW230::emptyCStatus();
+    ASSERT_EQ(nQBSKW230::processWide<nQBSKW230::tZunaTerminalMap>().getTerminalID("CoDev1", "PFI0", naming), 0u);
+    tStatus2 status;
+    tRouteSpecifier specifier(manager, status);
+    specifier.setDefaultDevice(u"CoDev1", status);
+    specifier.setSource("", status);
+    specifier.setDestination(u"/Digitizer/Line0", status);
+    specifier.compile(status);
+    ASSERT_THAT(status, IsOk());
+    ASSERT_EQ(specifier.getChangedSinceLastCompile(status), 0u) << "an incomplete request is not attached";
+
+    specifier.setSource("PFI0", status);
+    EXPECT_EQ(specifier.getChangedSinceLastCompile(status), 1u);
+    specifier.compile(status);
+    ASSERT_THAT(status, IsOk());
+    EXPECT_THAT(manager.takeCalls(), ElementsAre("isRemote", "getRuntimePrimitiveID", kRedirectCommit));
+    EXPECT_EQ(lastSent(manager).sourceTerminal(), tTerminalIdentifier());
+    EXPECT_EQ(lastSent(manager).sourceCoordinatorFlag(), 1u);
+    EXPECT_EQ(lastSent(manager).sourceURI(), "/CoDev1/PFI0");
+
+    specifier.setSource("", status);
+    EXPECT_EQ(specifier.getChangedSinceLastCompile(status), 1u);
+    specifier.compile(status);
+    EXPECT_THAT(status, IsOk());
+    EXPECT_EQ(lastSent(manager).sourceCoordinatorFlag(), 0u);
+    EXPECT_EQ(lastSent(manager).sourceURI(), "");
+}
+
+TEST_F(CoordinatorRoute, aClearedTerminalOnACoordinatorDeviceNamesNoDeviceToCompile)
+{
+    // The kernel-side service does not know the coordinator's devices: a question about one fails.
+    struct tCase
+    {
+        const char* what;
+        std::function<void(tRouteSpecifier&, tStatus2&)> clear;
+    };
+    const tCase cases[] = {
+        {"source", [](tRouteSpecifier& s, tStatus2& status) { s.setSource(u"/CoDev1/", status); }},
+        {"destination", [](tRouteSpecifier& s, tStatus2& status) { s.setDestination(u"/CoDev1/", status); }},
+        {"destination list",
+         [](tRouteSpecifier& s, tStatus2& status) {
+             s.setDestinations(std::vector<std::u16string>{u"/CoDev1/", u"/Generator/Line1"}, status);
+         }},
+    };
+    for (const tCase& c : cases) {
+        tStatus2 status;
+        tRecordingManager own;
+        tRouteSpecifier specifier(own, status);
+        specifier.setSource(u"/CoDev1/PFI1", status);
+        specifier.setDestination(u"/CoDev1/PFI2", status);
+        specifier.compile(status);
+        specifier.setSource(u"/Digitizer/StartTrigger", status);
+        specifier.setDestination(u"/Generator/Line0", status);
+        c.clear(specifier, status);
+        EXPECT_EQ(specifier.getChangedSinceLastCompile(status), 1u) << c.what;
+        specifier.compile(status);
+        EXPECT_THAT(status, IsOk()) << c.what;
+        EXPECT_THAT(own.takeCalls(),
+                    ElementsAre("isRemote", "getRuntimePrimitiveID", kRedirectCommit, "uncommit 7", kLocalCommit))
+            << c.what;
+    }
 }
 
 TEST_F(CoordinatorRoute, aTerminalThatTheCoordinatorDoesNotKnowIsRefusedWhenItIsSet)

@@ -402,6 +402,18 @@ TEST_F(CoordinatorTerminalOperation, aDecisionThatFlipsRecommitsUnderTheOtherSup
                             kRedirectCommit, "update 1", "uncommit 7", kLocalCommit));
 }
 
+TEST_F(CoordinatorTerminalOperation, anEmptyEntryOnACoordinatorDeviceNamesNoDeviceToCompile)
+{
+    // The kernel-side service does not know the coordinator's devices: a question about one fails.
+    tStatus2 status;
+    tTerminalOperationSpecifier specifier(manager, status);
+    specifier.setWhatToDo(tTerminalOperationFlavor(0), status);
+    specifier.setTerminals(std::vector<std::u16string>{u"/CoDev1/", u"/Digitizer/Line0"}, status);
+    specifier.compile(status);
+    EXPECT_THAT(status, IsOk());
+    EXPECT_EQ(manager.last->supervisor, kRedirectTerminalOperationSupervisor);
+}
+
 TEST_F(CoordinatorTerminalOperation, aRemoteManagerIsNeverRedirectedAndHoldsNoTopography)
 {
     manager.remote = 1;
