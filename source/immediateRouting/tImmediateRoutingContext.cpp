@@ -23,11 +23,6 @@ constexpr uint32_t kInvertSignal = 0x2;
 
 constexpr char16_t kLocalHostName[] = u"localhost";
 
-bool isUnresolved(const tTerminalIdentifier& id)
-{
-    return id.vertex == kNoTerminal.vertex;
-}
-
 /// Sets the code on a status of its own, described by both ends, and merges it into the caller's.
 void refuseTerminals(int32_t code, const tDeviceTerminal& source, const tDeviceTerminal& destination, tStatus2& status,
                      const std::source_location& where = std::source_location::current())
@@ -137,11 +132,11 @@ void tImmediateRoutingContext::checkRequest(const tDeviceTerminal& source, const
     if (status.isError())
         return;
     int32_t refusal = 0;
-    if (isUnresolved(from)) {
+    if (isUnresolvedTerminal(from)) {
         refusal = kStatusSourceNotFound;
         tRouteErrorDescriber::refineTerminalErrorCode(refusal, isRemote(status), hostName_, source.device,
                                                       source.localName, 1, status);
-    } else if (isUnresolved(to)) {
+    } else if (isUnresolvedTerminal(to)) {
         refusal = kStatusDestinationNotFound;
         tRouteErrorDescriber::refineTerminalErrorCode(refusal, isRemote(status), hostName_, destination.device,
                                                       destination.localName, 0, status);
@@ -204,9 +199,9 @@ void tImmediateRoutingContext::disconnect(const tDeviceTerminal& source, const t
     const tTerminalIdentifier to = resolveTerminal(destination, status);
     if (status.isError())
         return;
-    if (isUnresolved(from))
+    if (isUnresolvedTerminal(from))
         setError(status, kStatusSourceNotFound);
-    else if (isUnresolved(to))
+    else if (isUnresolvedTerminal(to))
         setError(status, kStatusDestinationNotFound);
     else if (isLocal())
         iSKWPrivateFacadeProxy::disconnectImmediate(source.device, from.vertex, destination.device, to.vertex, status);

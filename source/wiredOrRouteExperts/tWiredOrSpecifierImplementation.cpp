@@ -15,8 +15,6 @@
 
 namespace nQBSKW220 {
 
-using nQBSKW230::kNoTerminal;
-
 namespace {
 
 bool anyPairRedirected(const tWiredOrPrimitiveSettings& settings, tStatus2& status)
@@ -347,9 +345,9 @@ void tWiredOrSpecifierImplementation::checkMembers(tStatus2& status)
     const auto check = [&](tEnd end, const tWiredOrMember& member) {
         nQBSKW230::tTerminalMap map;
         map.loadForDevice(member.device, remote, host, status);
-        nQBSKW230::tTerminalIdentifier id = kNoTerminal;
+        nQBSKW230::tTerminalIdentifier id = nQBSKW230::kUnresolvedTerminal;
         map.getTerminalIdentifier(member.localName, id, status);
-        if (!status.isError() && id == kNoTerminal)
+        if (!status.isError() && nQBSKW230::isUnresolvedTerminal(id))
             reportUnknownMember(end, member, remote, host, status);
     };
     guarded(status, [&] {

@@ -61,12 +61,6 @@ const std::string& getCachedDestinationName(nQBSKW220::tRoutePrimitiveSettings& 
 const std::string& getCachedTerminalURI(tTerminalOperationPrimitiveSettings& settings, uint32_t index,
                                         tStatus2& status);
 
-/// Whether the identifier names no terminal at all: both its words are 0.
-inline bool isNoTerminal(const tTerminalIdentifier& terminal)
-{
-    return terminal == tTerminalIdentifier{0, 0};
-}
-
 /// Whether a terminal name ends in "HF", exactly so, after at least one other character: the compact-chassis devices
 /// serve such terminals under their base names.
 bool hasHFSuffix(std::string_view terminal);

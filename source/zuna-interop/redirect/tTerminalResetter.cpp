@@ -54,8 +54,8 @@ void tTerminalResetter::refreshDestinations(tStatus2& status)
     for (uint32_t k = 0; k < fields.destinationDevices.size() && !status.isError(); ++k) {
         const tDeviceIdRecord destination = recordOf(fields.destinationDevices[k], fields.destinationTerminals[k]);
         // An unresolved destination has no name to reset it by: listing it would fail the pass once it is dropped.
-        if (isNoTerminal(terminalOf(destination)) || isNoTerminal(terminalOf(source)) || destination == source ||
-            destination.first == kNoTerminal.vertex)
+        if (terminalOf(destination) == kEmptyTerminal || terminalOf(source) == kEmptyTerminal ||
+            destination == source || isUnresolvedTerminal(terminalOf(destination)))
             continue;
         guarded(status, [&] { current_.push_back(destination); });
     }

@@ -31,9 +31,10 @@ constexpr std::string_view kHFSuffix = "HF";
 /// No trigger-bus preference: the coordinator chooses.
 const std::string kNoPreference;
 
+/// Asked only of terminals that are no coordinator terminals: for those the empty identifier names none.
 bool isUnusable(const tGUID& device, const tTerminalIdentifier& terminal)
 {
-    return device.isNull() || isNoTerminal(terminal) || terminal.vertex == kNoTerminal.vertex;
+    return device.isNull() || isEmptyTerminal(terminal, 0) || isUnresolvedTerminal(terminal);
 }
 
 bool sameWide(const std::u16string& a, const std::u16string& b)
