@@ -22,9 +22,6 @@ constexpr char16_t kDisplayName[] = u"DI ZI Darazid Ezorada";
 constexpr char16_t kVersionText[] = u"26.3.0";
 constexpr char16_t kLibraryName[] = u"qbskw";
 
-/// The only level of simulated-device redirection at which the expert lists simulated devices.
-constexpr int32_t kSimulatedDevicesListed = 1;
-
 tHResult copyText(const char16_t* text, nQBOS::tBStr* out)
 {
     if (!out)
@@ -112,7 +109,7 @@ tDeviceMap::tDeviceMap()
     int32_t status = 0;
     nQBFEN_1_4::iDeviceInterconnectManager::getInstance(status);
     throwIfError(status);
-    simulatedListed_ = getSimulatedDAQRedirectionLevelSupported() == kSimulatedDevicesListed;
+    simulatedListed_ = getSimulatedDAQRedirectionLevelSupported() == kSimulatedDAQRedirectionAllowed;
 
     tStatus2 listing;
     std::vector<tGUID> devices;

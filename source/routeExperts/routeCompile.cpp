@@ -71,7 +71,7 @@ bool shouldRedirectToCoordinator(const tRoutePrimitiveSettings& settings, tStatu
     if (status.isError())
         return false;
     const int32_t level = nQBSKW230::getZunaRedirectionLevel();
-    if (level == 0)
+    if (level == nQBSKW230::kRedirectNothing)
         return false;
     const tRoutePrimitiveSettings::tFields& route = settings.fields();
     if (hasCoordinatorTerminal(route))
@@ -80,12 +80,12 @@ bool shouldRedirectToCoordinator(const tRoutePrimitiveSettings& settings, tStatu
         anyRuntimeDevice(route, [&](const tGUID& device) { return nQBSKW230::isSimulatedDeviceQuery(device, status); }))
         return false;
     switch (level) {
-    case 1:
+    case nQBSKW230::kRedirectByDevicePair:
         return anyPairRedirected(route, status);
-    case 2:
+    case nQBSKW230::kRedirectUnlessCompactChassis:
         return !anyRuntimeDevice(
             route, [&](const tGUID& device) { return nQBSKW230::deviceIsCompactChassis(device, status); });
-    case 3:
+    case nQBSKW230::kRedirectEverything:
         return true;
     default:
         return false;

@@ -39,7 +39,7 @@ bool isTerminalOperationRedirectable(const tTerminalOperationPrimitiveSettings& 
     if (status.isError())
         return false;
     const int32_t level = getZunaRedirectionLevel();
-    if (level == 0)
+    if (level == kRedirectNothing)
         return false;
     for (uint32_t i = 0; i < settings.terminalCount(); ++i) {
         if (settings.coordinatorFlag(i) != 0)
@@ -49,9 +49,9 @@ bool isTerminalOperationRedirectable(const tTerminalOperationPrimitiveSettings& 
         anyRuntimeDevice(settings, [&](const tGUID& device) { return isSimulatedDeviceQuery(device, status); }))
         return false;
     switch (level) {
-    case 2:
+    case kRedirectUnlessCompactChassis:
         return !anyRuntimeDevice(settings, [&](const tGUID& device) { return deviceIsCompactChassis(device, status); });
-    case 3:
+    case kRedirectEverything:
         return true;
     default:
         return false;

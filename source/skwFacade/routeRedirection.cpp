@@ -11,9 +11,6 @@ namespace nQBSKW230 {
 
 namespace {
 
-/// The kind of a device that the driver framework's runtime knows.
-constexpr uint32_t kRuntimeDevice = 1;
-
 bool involvesSimulatedDevice(const tGUID& source, const tGUID& destination, tStatus2& status)
 {
     return isSimulatedDeviceQuery(source, status) || isSimulatedDeviceQuery(destination, status);
@@ -46,20 +43,20 @@ bool isRedirectedRoute(const tGUID& source, const tGUID& destination, tStatus2& 
     if (status.isError())
         return false;
     const int32_t level = getZunaRedirectionLevel();
-    if (level == 0)
+    if (level == kRedirectNothing)
         return false;
-    if (manager.getDeviceKind(uuidBytesOf(source)) != kRuntimeDevice ||
-        manager.getDeviceKind(uuidBytesOf(destination)) != kRuntimeDevice)
+    if (manager.getDeviceKind(uuidBytesOf(source)) != kDeviceKindRuntime ||
+        manager.getDeviceKind(uuidBytesOf(destination)) != kDeviceKindRuntime)
         return true;
     if (getSimulatedDAQRedirectionLevelSupported() != kSimulatedDAQRedirectionAllowed &&
         involvesSimulatedDevice(source, destination, status))
         return false;
     switch (level) {
-    case 1:
+    case kRedirectByDevicePair:
         return shouldRedirectDevicePairQuery(source, destination, status);
-    case 2:
+    case kRedirectUnlessCompactChassis:
         return !involvesCompactChassis(source, destination, status);
-    case 3:
+    case kRedirectEverything:
         return true;
     default:
         return false;

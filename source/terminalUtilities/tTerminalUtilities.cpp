@@ -27,12 +27,6 @@ namespace {
 constexpr char16_t kSeparator = u'/';
 constexpr size_t kNoSeparator = std::u16string::npos;
 
-/// Levels of the redirection decision.
-constexpr int32_t kRedirectNothing = 0;
-constexpr int32_t kRedirectByDevicePair = 1;
-constexpr int32_t kRedirectUnlessCompactChassis = 2;
-constexpr int32_t kRedirectEverything = 3;
-
 bool isFullName(std::u16string_view name)
 {
     return !name.empty() && name[0] == kSeparator;

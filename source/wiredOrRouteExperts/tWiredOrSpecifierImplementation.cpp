@@ -64,16 +64,16 @@ bool isWiredOrRedirectable(const tWiredOrPrimitiveSettings& settings, tStatus2& 
     if (status.isError())
         return false;
     const int32_t level = nQBSKW230::getZunaRedirectionLevel();
-    if (level == 0)
+    if (level == nQBSKW230::kRedirectNothing)
         return false;
     if (nQBSKW230::getSimulatedDAQRedirectionLevelSupported() != nQBSKW230::kSimulatedDAQRedirectionAllowed &&
         anyWiredOrMemberSimulated(settings, status))
         return false;
     switch (level) {
-    case 1:
+    case nQBSKW230::kRedirectByDevicePair:
         return anyPairRedirected(settings, status);
-    case 2:
-    case 3:
+    case nQBSKW230::kRedirectUnlessCompactChassis:
+    case nQBSKW230::kRedirectEverything:
         return true;
     default:
         return false;

@@ -23,6 +23,12 @@ inline constexpr char16_t kSupportedLevelKey[] =
 inline constexpr char16_t kSimulatedDeviceLevelKey[] =
     u"Software\\Quillbeck\\QB-SKW\\Configuration\\SimulatedDAQRedirectionLevelSupported";
 
+/// The effective levels that have a rule of their own (see above); each decision applies its own rules to them.
+inline constexpr int32_t kRedirectNothing = 0;
+inline constexpr int32_t kRedirectByDevicePair = 1;
+inline constexpr int32_t kRedirectUnlessCompactChassis = 2;
+inline constexpr int32_t kRedirectEverything = 3;
+
 /// A supported level that forbids redirection whatever is requested.
 inline constexpr uint32_t kRedirectionForbidden = 0xFFFFFFFF;
 
