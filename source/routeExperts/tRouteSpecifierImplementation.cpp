@@ -74,7 +74,7 @@ void tRouteSpecifierImplementation::bind(iPrimitiveSettingsManager& manager, uin
     utilities_ = std::move(utilities);
 }
 
-bool tRouteSpecifierImplementation::refusesUnbound(tStatus2& status) const
+bool tRouteSpecifierImplementation::refusesUnboundOrFrozen(tStatus2& status) const
 {
     if (status.isError() || compileEnabled_ == 0)
         return true;
@@ -101,7 +101,7 @@ std::string tRouteSpecifierImplementation::uriOf(const nQBLYX100::tGUID& device,
 
 void tRouteSpecifierImplementation::setDefaultDevice(const std::u16string& device, tStatus2& status)
 {
-    if (refusesUnbound(status))
+    if (refusesUnboundOrFrozen(status))
         return;
     std::string name;
     nQBSKW230::wideToUtf8(device.c_str(), name, status);
@@ -131,7 +131,7 @@ void tRouteSpecifierImplementation::setSource(const std::string& terminal, tStat
 
 void tRouteSpecifierImplementation::setSource(const std::u16string& terminal, tStatus2& status)
 {
-    if (refusesUnbound(status))
+    if (refusesUnboundOrFrozen(status))
         return;
     if (terminal.empty()) {
         storeSource(nQBLYX100::tGUID(), kEmptyTerminal, false, status);
@@ -146,7 +146,7 @@ void tRouteSpecifierImplementation::setSource(const std::u16string& terminal, tS
 void tRouteSpecifierImplementation::setSource(const nQBLYX100::tGUID& device, const std::string& terminal,
                                               tStatus2& status)
 {
-    if (refusesUnbound(status))
+    if (refusesUnboundOrFrozen(status))
         return;
     const bool coordinatorOnly = kindOf(device) == kDeviceKindCoordinatorOnly;
     // An empty name clears the source on any device: the coordinator has no terminal to check.
@@ -212,7 +212,7 @@ void tRouteSpecifierImplementation::setDestination(const std::string& terminal, 
 
 void tRouteSpecifierImplementation::setDestination(const std::u16string& terminal, tStatus2& status)
 {
-    if (refusesUnbound(status))
+    if (refusesUnboundOrFrozen(status))
         return;
     if (terminal.empty()) {
         storeDestination(nQBLYX100::tGUID(), kEmptyTerminal, false, status);
@@ -227,7 +227,7 @@ void tRouteSpecifierImplementation::setDestination(const std::u16string& termina
 void tRouteSpecifierImplementation::setDestination(const nQBLYX100::tGUID& device, const std::string& terminal,
                                                    tStatus2& status)
 {
-    if (refusesUnbound(status))
+    if (refusesUnboundOrFrozen(status))
         return;
     const bool coordinatorOnly = kindOf(device) == kDeviceKindCoordinatorOnly;
     if (coordinatorOnly && !terminal.empty()) {
@@ -298,7 +298,7 @@ void tRouteSpecifierImplementation::setDestinations(const std::vector<std::strin
         setDestination(defaultDevice_, terminals.front(), status);
         return;
     }
-    if (refusesUnbound(status))
+    if (refusesUnboundOrFrozen(status))
         return;
     const auto devices = guarded(status, [&] { return std::vector(terminals.size(), defaultDevice_); });
     setDestinations(devices, terminals, status);
@@ -310,7 +310,7 @@ void tRouteSpecifierImplementation::setDestinations(const std::vector<std::u16st
         setDestination(terminals.front(), status);
         return;
     }
-    if (refusesUnbound(status))
+    if (refusesUnboundOrFrozen(status))
         return;
     std::vector<nQBLYX100::tGUID> devices;
     std::vector<std::string> locals;
@@ -326,7 +326,7 @@ void tRouteSpecifierImplementation::setDestinations(const std::vector<std::u16st
 void tRouteSpecifierImplementation::setDestinations(const std::vector<nQBLYX100::tGUID>& devices,
                                                     const std::vector<std::string>& terminals, tStatus2& status)
 {
-    if (refusesUnbound(status))
+    if (refusesUnboundOrFrozen(status))
         return;
     if (devices.size() != terminals.size()) {
         setError(status, kStatusInvalidArgument);

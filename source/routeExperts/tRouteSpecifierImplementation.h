@@ -25,7 +25,8 @@ using nQBSKW230::tTerminalIdentifier;
 
 /// Used by one thread at a time. Every operation does nothing when the status holds an error, and, but for
 /// `setCompileEnabled`, while compiling is disabled. Until it is bound to a manager, the operations that name
-/// terminals or compile report kStatusResourceNotInitialized.
+/// terminals or need the primitive ID report kStatusResourceNotInitialized. Compiling and releasing report nothing
+/// then: no terminal can have been named, so the request is incomplete and compiling only clears the changed flag.
 class tRouteSpecifierImplementation
 {
 public:
@@ -96,7 +97,9 @@ private:
     /// One destination as the list setters gather it before storing.
     struct tDestinationList;
 
-    bool refusesUnbound(nQBHASK100::tStatus2& status) const;
+    /// True, doing nothing else, on an error status or while compiling is disabled; true with
+    /// kStatusResourceNotInitialized while unbound.
+    bool refusesUnboundOrFrozen(nQBHASK100::tStatus2& status) const;
     uint32_t kindOf(const nQBLYX100::tGUID& device) const;
     std::string uriOf(const nQBLYX100::tGUID& device, const std::string& terminal, nQBHASK100::tStatus2& status) const;
 
