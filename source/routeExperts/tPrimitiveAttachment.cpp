@@ -6,24 +6,24 @@
 
 namespace nQBSKW220 {
 
-namespace {
-
-/// The manager's host, narrowed; empty after a failure, which is in the status.
-std::string narrowedHostOf(iPrimitiveSettingsManager& manager, tStatus2& status)
+std::string narrowedHostOf(iPrimitiveSettingsManager& manager, tStatus2& status, const std::source_location& where)
 {
+    const tOrigin origin(where, kComponentName);
     std::string hostName;
-    if (status.isError())
-        return hostName;
-    std::u16string host;
-    manager.getHostName(host, status);
-    int32_t narrowing = status.code();
-    narrowString(host, hostName, narrowing);
-    if (!status.isError())
-        setError(status, narrowing);
+    guarded(
+        status,
+        [&] {
+            std::u16string host;
+            manager.getHostName(host, status);
+            if (status.isError())
+                return;
+            int32_t narrowing = status.code();
+            narrowString(host, hostName, narrowing);
+            setError(status, narrowing, origin);
+        },
+        origin);
     return hostName;
 }
-
-} // namespace
 
 void tPrimitiveAttachment::bind(iPrimitiveSettingsManager& manager, uint32_t remote,
                                 nQBTEV100::iPrimitiveSettings& settings, uint32_t family, tStatus2& status,
@@ -66,6 +66,25 @@ void tPrimitiveAttachment::update(const nQBTEV100::iPrimitiveSettings& settings,
 {
     if (!status.isError() && manager_)
         guarded(status, [&] { manager_->updatePrimitive(settings, environment_, 1, status); });
+}
+
+void tPrimitiveAttachment::commitOrUpdate(const nQBTEV100::iPrimitiveSettings& settings,
+                                          const tSupervisorNames& supervisors, bool redirect, tStatus2& status)
+{
+    if (committed_ == 0 || redirect != redirected_)
+        commit(settings, redirect ? supervisors.redirect : supervisors.local, redirect, status);
+    else
+        update(settings, status);
+}
+
+bool tPrimitiveAttachment::describes(int32_t& id, std::u16string& name, tStatus2& status) const
+{
+    auto* descriptive = nQBLYX100::classCast<iDescriptivePrimitiveSettingsManager>(manager_);
+    if (!descriptive || status.isError())
+        return false;
+    id = descriptive->getDescriptiveID(status);
+    guarded(status, [&] { descriptive->getDescriptiveName(name, status); });
+    return true;
 }
 
 bool tPrimitiveAttachment::uncommit(const nQBTEV100::iPrimitiveSettings& settings, tStatus2& status)

@@ -7,6 +7,7 @@
 #include "qbskw/primitiveSettingsManager.h"
 #include "source/common/vocabulary.h"
 
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,19 @@ enum class tHostInEnvironment
 {
     ofRemoteManager,
     ofEveryManager,
+};
+
+/// The manager's host, narrowed; empty when the status holds an error at entry, or after a failure, which is in the
+/// status at the caller's place.
+std::string narrowedHostOf(iPrimitiveSettingsManager& manager, nQBHASK100::tStatus2& status,
+                           const std::source_location& where = std::source_location::current());
+
+/// The two supervisors of a kind of request: the one that stays with the driver framework, and this library's, which
+/// hands the request to the routing coordinator.
+struct tSupervisorNames
+{
+    std::string_view local;
+    std::string_view redirect;
 };
 
 /// Unbound until `bind`. Every operation does nothing when the status holds an error. The manager is borrowed.
@@ -48,6 +62,22 @@ public:
     /// Sends the changed settings of the committed primitive.
     void update(const nQBTEV100::iPrimitiveSettings& settings, nQBHASK100::tStatus2& status);
 
+    /// Commits the settings under the supervisor that `redirect` chooses when nothing is committed or the committed
+    /// primitive names the other one; otherwise sends them as an update.
+    void commitOrUpdate(const nQBTEV100::iPrimitiveSettings& settings, const tSupervisorNames& supervisors,
+                        bool redirect, nQBHASK100::tStatus2& status);
+
+    /// Gives the settings the descriptive ID and name of a manager that describes its requests (with `setDescriptive`
+    /// of the settings); nothing for any other manager.
+    template <class tSettings>
+    void copyDescriptiveData(tSettings& settings, nQBHASK100::tStatus2& status) const
+    {
+        int32_t id = 0;
+        std::u16string name;
+        if (describes(id, name, status))
+            settings.setDescriptive(id, name, status);
+    }
+
     /// Removes the committed primitive; true when it did. After a failure the primitive counts as committed still.
     bool uncommit(const nQBTEV100::iPrimitiveSettings& settings, nQBHASK100::tStatus2& status);
 
@@ -62,6 +92,9 @@ public:
     bool isRedirected() const { return redirected_; }
 
 private:
+    /// Whether the manager describes its requests; then `id` and `name` are its descriptive ID and name.
+    bool describes(int32_t& id, std::u16string& name, nQBHASK100::tStatus2& status) const;
+
     iPrimitiveSettingsManager* manager_ = nullptr;
     uint32_t isRemote_ = 0;
     std::string hostName_;

@@ -1,33 +1,10 @@
 // The exported route specifier: each operation forwards to the implementation, which holds the whole state.
 
 #include "qbskw/routeSpecifier.h"
+#include "source/routeExperts/specifierShell.h"
 #include "source/routeExperts/tRouteSpecifierImplementation.h"
 
 namespace nQBSKW220 {
-namespace {
-
-/// The implementation, or null with kStatusResourceNotInitialized for a specifier that has none. Null also on an error
-/// status.
-template <class tImplementation>
-tImplementation* needed(tImplementation* implementation, tStatus2& status,
-                        const std::source_location& where = std::source_location::current())
-{
-    if (status.isError())
-        return nullptr;
-    if (!implementation)
-        setError(status, kStatusResourceNotInitialized, tOrigin(where, kComponentName));
-    return implementation;
-}
-
-/// The same for the operations that only answer: without an implementation they answer as for a request that was
-/// never made.
-template <class tImplementation>
-tImplementation* present(tImplementation* implementation, const tStatus2& status)
-{
-    return status.isError() ? nullptr : implementation;
-}
-
-} // namespace
 
 tRouteSpecifier::tRouteSpecifier() : implementation_(nullptr) {}
 
@@ -47,12 +24,7 @@ tRouteSpecifier::~tRouteSpecifier()
 
 void tRouteSpecifier::initialize(iPrimitiveSettingsManager& manager, tStatus2& status)
 {
-    if (status.isError())
-        return;
-    if (!implementation_)
-        implementation_ = guarded(status, [] { return new tRouteSpecifierImplementation; });
-    if (implementation_)
-        implementation_->initialize(manager, status);
+    initializeImplementation(implementation_, manager, status);
 }
 
 void tRouteSpecifier::setDefaultDevice(const std::u16string& device, tStatus2& status)

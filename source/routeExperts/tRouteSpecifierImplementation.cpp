@@ -532,29 +532,15 @@ void tRouteSpecifierImplementation::compile(tStatus2& status)
         setError(status, kStatusResourceNotInitialized);
         return;
     }
-    copyDescriptiveData(status);
+    attachment_.copyDescriptiveData(settings_, status);
     checkTerminals(status);
     if (status.isError())
         return;
     const bool redirect = settings_.attributeMode() != kAttributeModeImmediate && !attachment_.isRemote() &&
                           shouldRedirectToCoordinator(settings_, status);
-    if (!attachment_.isCommitted() || redirect != attachment_.isRedirected())
-        commitUnder(redirect, status);
-    else
-        attachment_.update(settings_, status);
+    attachment_.commitOrUpdate(settings_, {kLocalRouteSupervisor, kRedirectRouteSupervisor}, redirect, status);
     if (!status.isError())
         changed_ = 0;
-}
-
-void tRouteSpecifierImplementation::copyDescriptiveData(tStatus2& status)
-{
-    auto* descriptive = nQBLYX100::classCast<iDescriptivePrimitiveSettingsManager>(attachment_.manager());
-    if (!descriptive || status.isError())
-        return;
-    const int32_t id = descriptive->getDescriptiveID(status);
-    std::u16string name;
-    descriptive->getDescriptiveName(name, status);
-    settings_.setDescriptive(id, name, status);
 }
 
 void tRouteSpecifierImplementation::checkTerminals(tStatus2& status)
@@ -624,12 +610,6 @@ void tRouteSpecifierImplementation::reportTerminalError(int32_t code, bool ofSou
                                                            destinationDevice, destinationName, route.attributeID,
                                                            route.polarityAttributeID, status);
     status.merge(error);
-}
-
-void tRouteSpecifierImplementation::commitUnder(bool redirect, tStatus2& status)
-{
-    uncommit(status);
-    attachment_.commit(settings_, redirect ? kRedirectRouteSupervisor : kLocalRouteSupervisor, redirect, status);
 }
 
 void tRouteSpecifierImplementation::uncommit(tStatus2& status)

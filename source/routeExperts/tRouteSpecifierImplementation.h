@@ -120,7 +120,6 @@ private:
     void storeDestinations(const tDestinationList& list, nQBHASK100::tStatus2& status);
     void setAttributes(uint32_t mode, int32_t attributeID, int32_t polarityAttributeID, nQBHASK100::tStatus2& status);
 
-    void copyDescriptiveData(nQBHASK100::tStatus2& status);
     void checkTerminals(nQBHASK100::tStatus2& status);
     /// A coordinator terminal's URI, the name given for a terminal that did not resolve, or the terminal's name;
     /// empty when that cannot be had.
@@ -130,7 +129,6 @@ private:
     /// kStatusSoftwareFault, for a terminal that did not resolve, is refined first.
     void reportTerminalError(int32_t code, bool ofSource, uint32_t destination, nQBHASK100::tStatus2& status);
     nQBTEV100::tControlOperation controlOperation(uint32_t kind, nQBHASK100::tStatus2& status) const;
-    void commitUnder(bool redirect, nQBHASK100::tStatus2& status);
     void uncommit(nQBHASK100::tStatus2& status);
 
     uint32_t sourceSet_ = 0;

@@ -2,25 +2,12 @@
 // state. A specifier without one reports kStatusResourceNotInitialized, or answers as for a request never made.
 
 #include "qbskw/terminalOperationSpecifier.h"
+#include "source/routeExperts/specifierShell.h"
 #include "source/runtimeTerminalOperation/tTerminalOperationSpecifierImplementation.h"
 
 namespace nQBSKW230 {
-namespace {
 
-/// The implementation, or null with kStatusResourceNotInitialized for a specifier that has none. Null also on an error
-/// status.
-tTerminalOperationSpecifierImplementation* needed(tTerminalOperationSpecifierImplementation* implementation,
-                                                  tStatus2& status,
-                                                  const std::source_location& where = std::source_location::current())
-{
-    if (status.isError())
-        return nullptr;
-    if (!implementation)
-        setError(status, kStatusResourceNotInitialized, tOrigin(where, kComponentName));
-    return implementation;
-}
-
-} // namespace
+using nQBSKW220::needed;
 
 tTerminalOperationSpecifier::tTerminalOperationSpecifier() : implementation_(nullptr) {}
 
@@ -41,12 +28,7 @@ tTerminalOperationSpecifier::~tTerminalOperationSpecifier()
 
 void tTerminalOperationSpecifier::initialize(nQBSKW220::iPrimitiveSettingsManager& manager, tStatus2& status)
 {
-    if (status.isError())
-        return;
-    if (!implementation_)
-        implementation_ = guarded(status, [] { return new tTerminalOperationSpecifierImplementation; });
-    if (implementation_)
-        guarded(status, [&] { implementation_->initialize(manager, status); });
+    nQBSKW220::initializeImplementation(implementation_, manager, status);
 }
 
 void tTerminalOperationSpecifier::setWhatToDo(const tTerminalOperationFlavor& flavor, tStatus2& status)

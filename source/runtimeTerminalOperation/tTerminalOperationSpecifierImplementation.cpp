@@ -312,17 +312,6 @@ bool tTerminalOperationSpecifierImplementation::shouldRedirect(tStatus2& status)
     return mayRedirect && !attachment_.isRemote() && isTerminalOperationRedirectable(settings_, status);
 }
 
-void tTerminalOperationSpecifierImplementation::copyDescriptiveData(tStatus2& status)
-{
-    auto* descriptive = classCast<iDescriptivePrimitiveSettingsManager>(attachment_.manager());
-    if (!descriptive || status.isError())
-        return;
-    const int32_t id = descriptive->getDescriptiveID(status);
-    std::u16string name;
-    guarded(status, [&] { descriptive->getDescriptiveName(name, status); });
-    settings_.setDescriptive(id, name, status);
-}
-
 void tTerminalOperationSpecifierImplementation::compile(tStatus2& status)
 {
     if (refusesUnbound(status))
@@ -331,25 +320,13 @@ void tTerminalOperationSpecifierImplementation::compile(tStatus2& status)
         uncommit(status);
         return;
     }
-    copyDescriptiveData(status);
-    if (!attachment_.isCommitted()) {
-        commitUnder(shouldRedirect(status), status);
-    } else if (changed_ != 0) {
-        const bool redirect = shouldRedirect(status);
-        if (redirect != attachment_.isRedirected())
-            commitUnder(redirect, status);
-        else
-            attachment_.update(settings_, status);
-    }
+    attachment_.copyDescriptiveData(settings_, status);
+    // A committed primitive that did not change is not sent again.
+    if (!attachment_.isCommitted() || changed_ != 0)
+        attachment_.commitOrUpdate(settings_, {kLocalTerminalOperationSupervisor, kRedirectTerminalOperationSupervisor},
+                                   shouldRedirect(status), status);
     if (!status.isError())
         changed_ = 0;
-}
-
-void tTerminalOperationSpecifierImplementation::commitUnder(bool redirect, tStatus2& status)
-{
-    uncommit(status);
-    attachment_.commit(settings_, redirect ? kRedirectTerminalOperationSupervisor : kLocalTerminalOperationSupervisor,
-                       redirect, status);
 }
 
 void tTerminalOperationSpecifierImplementation::uncommit(tStatus2& status)

@@ -84,8 +84,6 @@ private:
     std::string uriOf(const tGUID& device, const std::string& terminal, tStatus2& status) const;
     /// Whether the operation is to go to the coordinator: flavours 0 and 1 of a local manager may.
     bool shouldRedirect(tStatus2& status);
-    void copyDescriptiveData(tStatus2& status);
-    void commitUnder(bool redirect, tStatus2& status);
     void clearTerminals(tStatus2& status);
     nQBTEV100::tControlOperation controlOperation(uint32_t kind, tStatus2& status) const;
     bool isCommittedWith(std::initializer_list<int32_t> flavors, const tStatus2& status) const;

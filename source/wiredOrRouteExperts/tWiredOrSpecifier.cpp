@@ -1,24 +1,10 @@
 // The exported wired-OR specifier: each operation forwards to the implementation, which holds the whole state.
 
 #include "qbskw/wiredOrSpecifier.h"
+#include "source/routeExperts/specifierShell.h"
 #include "source/wiredOrRouteExperts/tWiredOrSpecifierImplementation.h"
 
 namespace nQBSKW220 {
-namespace {
-
-/// The implementation, or null with kStatusResourceNotInitialized for a specifier that has none. Null also on an error
-/// status.
-tWiredOrSpecifierImplementation* needed(tWiredOrSpecifierImplementation* implementation, tStatus2& status,
-                                        const std::source_location& where = std::source_location::current())
-{
-    if (status.isError())
-        return nullptr;
-    if (!implementation)
-        setError(status, kStatusResourceNotInitialized, tOrigin(where, kComponentName));
-    return implementation;
-}
-
-} // namespace
 
 tWiredOrSpecifier::tWiredOrSpecifier() : implementation_(nullptr) {}
 
@@ -37,12 +23,7 @@ tWiredOrSpecifier::~tWiredOrSpecifier()
 
 void tWiredOrSpecifier::initialize(iPrimitiveSettingsManager& manager, tStatus2& status)
 {
-    if (status.isError())
-        return;
-    if (!implementation_)
-        implementation_ = guarded(status, [] { return new tWiredOrSpecifierImplementation; });
-    if (implementation_)
-        implementation_->initialize(manager, status);
+    initializeImplementation(implementation_, manager, status);
 }
 
 void tWiredOrSpecifier::setDefaultDevice(const std::u16string& device, tStatus2& status)

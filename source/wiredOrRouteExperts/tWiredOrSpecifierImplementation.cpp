@@ -28,22 +28,6 @@ bool anyPairRedirected(const tWiredOrPrimitiveSettings& settings, tStatus2& stat
     return false;
 }
 
-/// The manager's host, narrowed; empty when the manager or the narrowing fails, with the failure in the status.
-std::string narrowHostOf(iPrimitiveSettingsManager& manager, tStatus2& status)
-{
-    std::u16string wide;
-    std::string narrow;
-    guarded(status, [&] {
-        manager.getHostName(wide, status);
-        if (status.isError())
-            return;
-        int32_t narrowing = status.code();
-        narrowString(wide, narrow, narrowing);
-        setError(status, narrowing);
-    });
-    return narrow;
-}
-
 } // namespace
 
 bool anyWiredOrMemberSimulated(const tWiredOrPrimitiveSettings& settings, tStatus2& status)
@@ -303,36 +287,18 @@ void tWiredOrSpecifierImplementation::compile(tStatus2& status)
 {
     if (refusesUnbound(status))
         return;
-    copyDescriptiveData(status);
+    attachment_.copyDescriptiveData(settings_, status);
     checkMembers(status);
     if (status.isError())
         return;
     // A remote manager's runtime has no coordinator of this host to hand the wired-OR to.
-    const auto redirectable = [&] { return !attachment_.isRemote() && isWiredOrRedirectable(settings_, status); };
-    if (!attachment_.isCommitted()) {
-        commitUnder(redirectable(), status);
-    } else if (changed_ != 0) {
-        const bool redirect = redirectable();
-        if (status.isError())
-            return;
-        if (redirect != attachment_.isRedirected())
-            commitUnder(redirect, status);
-        else
-            guarded(status, [&] { attachment_.update(settings_, status); });
-    }
+    // A committed primitive that did not change is not sent again. A remote manager's runtime has no coordinator of
+    // this host to hand the wired-OR to.
+    if (!attachment_.isCommitted() || changed_ != 0)
+        attachment_.commitOrUpdate(settings_, {kLocalWiredOrSupervisor, kRedirectWiredOrSupervisor},
+                                   !attachment_.isRemote() && isWiredOrRedirectable(settings_, status), status);
     if (!status.isError())
         changed_ = 0;
-}
-
-void tWiredOrSpecifierImplementation::copyDescriptiveData(tStatus2& status)
-{
-    auto* descriptive = nQBLYX100::classCast<iDescriptivePrimitiveSettingsManager>(attachment_.manager());
-    if (!descriptive || status.isError())
-        return;
-    const int32_t id = descriptive->getDescriptiveID(status);
-    std::u16string name;
-    guarded(status, [&] { descriptive->getDescriptiveName(name, status); });
-    settings_.setDescriptive(id, name, status);
 }
 
 void tWiredOrSpecifierImplementation::checkMembers(tStatus2& status)
@@ -340,7 +306,7 @@ void tWiredOrSpecifierImplementation::checkMembers(tStatus2& status)
     if (status.isError())
         return;
     iPrimitiveSettingsManager& manager = *attachment_.manager();
-    const std::string host = narrowHostOf(manager, status);
+    const std::string host = narrowedHostOf(manager, status);
     const uint32_t remote = manager.isRemote(status);
     const auto check = [&](tEnd end, const tWiredOrMember& member) {
         nQBSKW230::tTerminalMap map;
@@ -383,11 +349,6 @@ void tWiredOrSpecifierImplementation::reportUnknownMember(tEnd end, const tWired
         error, settings_.attributeMode(), source.device, source.localName, destination.device, destination.localName,
         settings_.attributeID(), settings_.polarityAttributeID(), ends, status);
     status.merge(error);
-}
-
-void tWiredOrSpecifierImplementation::commitUnder(bool redirect, tStatus2& status)
-{
-    attachment_.commit(settings_, redirect ? kRedirectWiredOrSupervisor : kLocalWiredOrSupervisor, redirect, status);
 }
 
 void tWiredOrSpecifierImplementation::release(tStatus2& status)

@@ -100,11 +100,9 @@ private:
     void holdLocalDevice(tEnd end, const nQBLYX100::tGUID& device, nQBHASK100::tStatus2& status);
     void setAttributes(uint32_t mode, int32_t attributeID, int32_t polarityAttributeID, nQBHASK100::tStatus2& status);
 
-    void copyDescriptiveData(nQBHASK100::tStatus2& status);
     void checkMembers(nQBHASK100::tStatus2& status);
     void reportUnknownMember(tEnd end, const tWiredOrMember& member, uint32_t remote, const std::string& host,
                              nQBHASK100::tStatus2& status) const;
-    void commitUnder(bool redirect, nQBHASK100::tStatus2& status);
     nQBTEV100::tControlOperation controlOperation(uint32_t kind, nQBHASK100::tStatus2& status) const;
 
     uint32_t initialized_ = 0;
