@@ -8,6 +8,7 @@
 #include "source/common/tRouteErrorDescriber.h"
 #include "source/routeExperts/attributeModes.h"
 #include "source/routeExperts/routeCompile.h"
+#include "source/routeExperts/terminalNaming.h"
 #include "source/zuna-interop/redirect/binding/terminal-redirect.h"
 #include "source/zuna-interop/redirect/helpers.h"
 
@@ -44,18 +45,8 @@ tRouteSpecifierImplementation::~tRouteSpecifierImplementation()
 
 void tRouteSpecifierImplementation::initialize(iPrimitiveSettingsManager& manager, tStatus2& status)
 {
-    if (status.isError())
-        return;
-    const uint32_t remote = manager.isRemote(status);
-    std::u16string host;
-    if (remote != 0)
-        manager.getHostName(host, status);
-    auto identifiers = guarded(
-        status, [&] { return std::make_unique<nQBSKW230::DeviceIdentifierManagerTEVAndZuna>(remote, host, status); });
-    std::unique_ptr<iTerminalUtilities> utilities(
-        status.isError() ? nullptr : tTerminalUtilitiesFactory::createTerminalUtilities(remote, host, status));
-    if (!status.isError())
-        bind(manager, remote, std::move(identifiers), std::move(utilities), status);
+    tTerminalNaming naming = terminalNamingFor<nQBSKW230::DeviceIdentifierManagerTEVAndZuna>(manager, status);
+    bind(manager, naming.remote, std::move(naming.identifiers), std::move(naming.utilities), status);
 }
 
 void tRouteSpecifierImplementation::bind(iPrimitiveSettingsManager& manager, uint32_t remote,

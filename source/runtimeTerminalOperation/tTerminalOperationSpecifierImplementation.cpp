@@ -5,6 +5,7 @@
 #include "source/runtimeTerminalOperation/tTerminalOperationSpecifierImplementation.h"
 
 #include "source/common/status/tStatusAdapters.h"
+#include "source/routeExperts/terminalNaming.h"
 #include "source/skwFacade/routeRedirection.h"
 #include "source/zuna-interop/redirect/binding/redirectionLevel.h"
 #include "source/zuna-interop/redirect/helpers.h"
@@ -70,18 +71,11 @@ void tTerminalOperationSpecifierImplementation::initialize(iPrimitiveSettingsMan
 {
     if (status.isError())
         return;
-    const uint32_t remote = manager.isRemote(status);
-    std::u16string host;
-    if (remote != 0)
-        manager.getHostName(host, status);
-    auto identifiers =
-        guarded(status, [&] { return std::make_unique<DeviceIdentifierManagerTEVAndZuna>(remote, host, status); });
-    std::unique_ptr<iTerminalUtilities> utilities(
-        status.isError() ? nullptr
-                         : nQBSKW220::tTerminalUtilitiesFactory::createTerminalUtilities(remote, host, status));
+    nQBSKW220::tTerminalNaming naming =
+        nQBSKW220::terminalNamingFor<DeviceIdentifierManagerTEVAndZuna>(manager, status);
     // The binding keeps the manager's answer of the moment it is bound.
-    const uint32_t boundRemote = status.isError() ? remote : manager.isRemote(status);
-    bind(manager, boundRemote, std::move(identifiers), std::move(utilities), status);
+    const uint32_t boundRemote = status.isError() ? naming.remote : manager.isRemote(status);
+    bind(manager, boundRemote, std::move(naming.identifiers), std::move(naming.utilities), status);
 }
 
 void tTerminalOperationSpecifierImplementation::bind(iPrimitiveSettingsManager& manager, uint32_t remote,

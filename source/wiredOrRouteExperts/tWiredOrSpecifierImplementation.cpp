@@ -8,6 +8,7 @@
 #include "source/common/tRouteErrorDescriber.h"
 #include "source/common/text/wideText.h"
 #include "source/routeExperts/attributeModes.h"
+#include "source/routeExperts/terminalNaming.h"
 #include "source/skwFacade/routeRedirection.h"
 #include "source/terminalUtilities/tTerminalMap.h"
 #include "source/zuna-interop/redirect/binding/redirectionLevel.h"
@@ -78,16 +79,9 @@ void tWiredOrSpecifierImplementation::initialize(iPrimitiveSettingsManager& mana
 {
     if (status.isError())
         return;
-    const uint32_t remote = manager.isRemote(status);
-    std::u16string host;
-    if (remote != 0)
-        manager.getHostName(host, status);
     // Device lookups go to the runtime alone: a wired-OR has no member that only the coordinator knows.
-    auto identifiers =
-        guarded(status, [&] { return std::make_unique<nQBSKW230::DeviceIdentifierManagerTEV>(remote, host, status); });
-    std::unique_ptr<iTerminalUtilities> utilities(
-        status.isError() ? nullptr : tTerminalUtilitiesFactory::createTerminalUtilities(remote, host, status));
-    bind(manager, remote, std::move(identifiers), std::move(utilities), status);
+    tTerminalNaming naming = terminalNamingFor<nQBSKW230::DeviceIdentifierManagerTEV>(manager, status);
+    bind(manager, naming.remote, std::move(naming.identifiers), std::move(naming.utilities), status);
 }
 
 void tWiredOrSpecifierImplementation::bind(iPrimitiveSettingsManager& manager, uint32_t remote,
