@@ -1,6 +1,5 @@
-// The route specifier's request: binding to the caller's manager; the setters, which turn terminal names into
-// terminal identifiers as they are given and note whether the request changed; and compiling, which checks the
-// terminals and commits the request.
+// The route specifier's request: binding to the caller's manager, and the setters, which turn terminal names into
+// terminal identifiers as they are given and note whether the request changed. Compiling is in routeCompile.cpp.
 
 #include "source/routeExperts/tRouteSpecifierImplementation.h"
 
@@ -508,144 +507,12 @@ uint32_t tRouteSpecifierImplementation::getChangedSinceLastCompile(const tStatus
     return status.isError() ? 0 : changed_;
 }
 
-// Compiling.
+// Compiling, releasing and the control operations are in routeCompile.cpp.
 
 void tRouteSpecifierImplementation::compile(tStatus2& status)
 {
-    if (status.isError() || compileEnabled_ == 0 || changed_ == 0)
-        return;
-    // An incomplete request is not attached; once attached, a request is sent however it changes.
-    if (!attachment_.isCommitted() && (sourceSet_ == 0 || destinationSet_ == 0)) {
-        changed_ = 0;
-        return;
-    }
-    if (!attachment_.isBound()) {
-        setError(status, kStatusResourceNotInitialized);
-        return;
-    }
-    attachment_.copyDescriptiveData(settings_, status);
-    checkTerminals(status);
-    if (status.isError())
-        return;
-    const bool redirect = settings_.attributeMode() != kAttributeModeImmediate && !attachment_.isRemote() &&
-                          shouldRedirectToCoordinator(settings_, status);
-    attachment_.commitOrUpdate(settings_, {kLocalRouteSupervisor, kRedirectRouteSupervisor}, redirect, status);
-    if (!status.isError())
-        changed_ = 0;
-}
-
-void tRouteSpecifierImplementation::checkTerminals(tStatus2& status)
-{
-    const auto& route = settings_.fields();
-    const bool sourceIsCoordinator = route.sourceCoordinatorFlag != 0;
-    if (sourceSet_ != 0 && !sourceIsCoordinator && isUnresolvedTerminal(route.sourceTerminal))
-        reportTerminalError(kStatusSoftwareFault, true, 0, status);
-    if (destinationSet_ == 0)
-        return;
-    for (uint32_t i = 0; i < route.destinationDevices.size() && !status.isError(); ++i) {
-        const bool isCoordinator = route.destinationCoordinatorFlags[i] != 0;
-        if (!isCoordinator && isUnresolvedTerminal(route.destinationTerminals[i]))
-            reportTerminalError(kStatusSoftwareFault, false, i, status);
-        else if (sourceSet_ != 0 && errorOnIdenticalTerminals_ != 0 && !isCoordinator && !sourceIsCoordinator &&
-                 route.destinationTerminals[i] == route.sourceTerminal &&
-                 route.destinationDevices[i] == route.sourceDevice)
-            reportTerminalError(kStatusIdenticalTerminals, false, i, status);
-    }
-}
-
-std::string tRouteSpecifierImplementation::nameForDescription(const nQBLYX100::tGUID& device,
-                                                              const tTerminalIdentifier& id, std::string_view uri,
-                                                              uint32_t coordinatorFlag,
-                                                              const std::optional<std::string>& unresolvedName) const
-{
-    // A failed lookup leaves the name empty rather than hide the failure being described.
-    tStatus2 lookup;
-    std::string name;
-    guarded(lookup, [&] {
-        if (coordinatorFlag != 0)
-            name = uri;
-        else if (isUnresolvedTerminal(id) && unresolvedName)
-            name = *unresolvedName;
-        else
-            utilities_->terminalName(device, id, name, lookup);
-    });
-    if (lookup.isError())
-        name.clear();
-    return name;
-}
-
-void tRouteSpecifierImplementation::reportTerminalError(int32_t code, bool ofSource, uint32_t destination,
-                                                        tStatus2& status)
-{
-    const auto& route = settings_.fields();
-    const std::string sourceName = nameForDescription(route.sourceDevice, route.sourceTerminal, route.sourceURI,
-                                                      route.sourceCoordinatorFlag, unresolvedSourceName_);
-    // A committed request may have lost its destinations; its source is still described.
-    nQBLYX100::tGUID destinationDevice;
-    std::string destinationName;
-    if (destination < route.destinationDevices.size()) {
-        destinationDevice = route.destinationDevices[destination];
-        destinationName = nameForDescription(
-            destinationDevice, route.destinationTerminals[destination], route.destinationURIs[destination],
-            route.destinationCoordinatorFlags[destination], unresolvedDestinationName_);
-    }
-    if (code == kStatusSoftwareFault) {
-        nQBSKW230::tRouteErrorDescriber::refineTerminalErrorCode(
-            code, attachment_.isRemote() ? 1 : 0, attachment_.hostName(),
-            ofSource ? route.sourceDevice : destinationDevice, ofSource ? sourceName : destinationName,
-            ofSource ? 1 : 0, status);
-    }
-    tStatus2 error;
-    setError(error, code);
-    nQBSKW230::tRouteErrorDescriber::describeTerminalError(error, route.attributeMode, route.sourceDevice, sourceName,
-                                                           destinationDevice, destinationName, route.attributeID,
-                                                           route.polarityAttributeID, status);
-    status.merge(error);
-}
-
-void tRouteSpecifierImplementation::uncommit(tStatus2& status)
-{
-    if (attachment_.uncommit(settings_, status))
-        changed_ = 1;
-}
-
-void tRouteSpecifierImplementation::release(tStatus2& status)
-{
-    if (!status.isError() && compileEnabled_ != 0)
-        uncommit(status);
-}
-
-uint32_t tRouteSpecifierImplementation::expectsControlOperations(const tStatus2& status) const
-{
-    return !status.isError() && attachment_.isCommitted() ? 1 : 0;
-}
-
-uint32_t tRouteSpecifierImplementation::expectsCommitControlOperation(const tStatus2& status) const
-{
-    return !status.isError() && attachment_.isCommitted() ? 1 : 0;
-}
-
-nQBTEV100::tControlOperation tRouteSpecifierImplementation::getCommitControlOperation(tStatus2& status) const
-{
-    return controlOperation(nQBTEV100::kControlCommit, status);
-}
-
-nQBTEV100::tControlOperation tRouteSpecifierImplementation::getUncommitControlOperation(tStatus2& status) const
-{
-    return controlOperation(nQBTEV100::kControlUncommit, status);
-}
-
-nQBTEV100::tControlOperation tRouteSpecifierImplementation::controlOperation(uint32_t kind, tStatus2& status) const
-{
-    if (status.isError())
-        return {};
-    // Without a manager there is no primitive ID to name.
-    if (!attachment_.isBound()) {
-        setError(status, kStatusResourceNotInitialized);
-        return {};
-    }
-    const uint32_t id = settings_.getRuntimePrimitiveID(status);
-    return status.isError() ? nQBTEV100::tControlOperation() : nQBTEV100::tControlOperation{id, kind};
+    // The refusals of compiling name this file, where the terminals that they describe were named.
+    compileRequest(std::source_location::current(), status);
 }
 
 } // namespace nQBSKW220

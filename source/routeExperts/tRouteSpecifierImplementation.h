@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -120,14 +121,17 @@ private:
     void storeDestinations(const tDestinationList& list, nQBHASK100::tStatus2& status);
     void setAttributes(uint32_t mode, int32_t attributeID, int32_t polarityAttributeID, nQBHASK100::tStatus2& status);
 
-    void checkTerminals(nQBHASK100::tStatus2& status);
+    /// Compiling, whose refusals are raised at `raisedAt`.
+    void compileRequest(const std::source_location& raisedAt, nQBHASK100::tStatus2& status);
+    void checkTerminals(const std::source_location& raisedAt, nQBHASK100::tStatus2& status);
     /// A coordinator terminal's URI, the name given for a terminal that did not resolve, or the terminal's name;
     /// empty when that cannot be had.
     std::string nameForDescription(const nQBLYX100::tGUID& device, const tTerminalIdentifier& id, std::string_view uri,
                                    uint32_t coordinatorFlag, const std::optional<std::string>& unresolvedName) const;
     /// Refuses the source (`ofSource`) or a destination, describing the source and that destination. The code
     /// kStatusSoftwareFault, for a terminal that did not resolve, is refined first.
-    void reportTerminalError(int32_t code, bool ofSource, uint32_t destination, nQBHASK100::tStatus2& status);
+    void reportTerminalError(int32_t code, bool ofSource, uint32_t destination, const std::source_location& raisedAt,
+                             nQBHASK100::tStatus2& status);
     nQBTEV100::tControlOperation controlOperation(uint32_t kind, nQBHASK100::tStatus2& status) const;
     void uncommit(nQBHASK100::tStatus2& status);
 
