@@ -102,7 +102,7 @@ using nQBSKW230::isUnresolvedTerminal;
 
 void tRouteSpecifierImplementation::compileRequest(const std::source_location& raisedAt, tStatus2& status)
 {
-    if (status.isError() || compileEnabled_ == 0 || changed_ == 0)
+    if (refusesFrozen(status) || changed_ == 0)
         return;
     // An incomplete request is not attached; once attached, a request is sent however it changes.
     if (!attachment_.isCommitted() && (sourceSet_ == 0 || destinationSet_ == 0)) {
@@ -201,7 +201,7 @@ void tRouteSpecifierImplementation::uncommit(tStatus2& status)
 
 void tRouteSpecifierImplementation::release(tStatus2& status)
 {
-    if (!status.isError() && compileEnabled_ != 0)
+    if (!refusesFrozen(status))
         uncommit(status);
 }
 

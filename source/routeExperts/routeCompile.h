@@ -1,5 +1,6 @@
 // What compiling a route decides besides checking it: which supervisor is to carry the route out, this library's
-// redirect supervisor, which hands it to the routing coordinator, or the local one.
+// redirect supervisor, which hands it to the routing coordinator, or the local one. Compiling itself is a part of the
+// route specifier's implementation, written beside this decision.
 
 #pragma once
 
@@ -19,7 +20,9 @@ inline constexpr std::string_view kRedirectRouteSupervisor = "nQBSKW230::tZunaRe
 /// unless simulated devices may be redirected, and the level decides: 1 when the kernel-side service says so for the
 /// source device and some destination device, 2 unless a compact chassis is involved, 3 always, any other never.
 ///
-/// False on an error status. A device query that fails leaves its error in the status and counts as a 0 answer.
+/// Devices are asked about only for terminals that name one: a cleared terminal names none, whatever device it was
+/// cleared on. False on an error status. A device query that fails leaves its error in the status and counts as a 0
+/// answer.
 bool shouldRedirectToCoordinator(const tRoutePrimitiveSettings& settings, nQBHASK100::tStatus2& status);
 
 } // namespace nQBSKW220

@@ -52,7 +52,7 @@ void tRouteSpecifierImplementation::bind(iPrimitiveSettingsManager& manager, uin
                                          std::unique_ptr<DeviceIdentifierManagerInterface> identifiers,
                                          std::unique_ptr<iTerminalUtilities> utilities, tStatus2& status)
 {
-    if (status.isError() || compileEnabled_ == 0)
+    if (refusesFrozen(status))
         return;
     // A primitive of an earlier manager would otherwise be updated, or uncommitted, through this one.
     if (attachment_.manager() != &manager)
@@ -66,7 +66,7 @@ void tRouteSpecifierImplementation::bind(iPrimitiveSettingsManager& manager, uin
 
 bool tRouteSpecifierImplementation::refusesUnboundOrFrozen(tStatus2& status) const
 {
-    if (status.isError() || compileEnabled_ == 0)
+    if (refusesFrozen(status))
         return true;
     if (utilities_ && identifiers_)
         return false;
@@ -108,7 +108,7 @@ void tRouteSpecifierImplementation::setDefaultDevice(const std::u16string& devic
 
 void tRouteSpecifierImplementation::setDefaultDevice(const nQBLYX100::tGUID& device, tStatus2& status)
 {
-    if (!status.isError() && compileEnabled_ != 0)
+    if (!refusesFrozen(status))
         defaultDevice_ = device;
 }
 
@@ -412,7 +412,7 @@ void tRouteSpecifierImplementation::storeDestinations(const tDestinationList& li
 
 void tRouteSpecifierImplementation::setSignalModifiers(uint32_t modifiers, tStatus2& status)
 {
-    if (status.isError() || compileEnabled_ == 0 || settings_.signalModifiers() == modifiers)
+    if (refusesFrozen(status) || settings_.signalModifiers() == modifiers)
         return;
     settings_.setSignalModifiers(modifiers, status);
     changed_ |= status.isError() ? 0 : 1;
@@ -420,7 +420,7 @@ void tRouteSpecifierImplementation::setSignalModifiers(uint32_t modifiers, tStat
 
 void tRouteSpecifierImplementation::setPreferredTriggerGroupName(const std::string& group, tStatus2& status)
 {
-    if (status.isError() || compileEnabled_ == 0 || settings_.preferredTriggerGroupName() == group)
+    if (refusesFrozen(status) || settings_.preferredTriggerGroupName() == group)
         return;
     settings_.setPreferredTriggerGroupName(group, status);
     changed_ |= status.isError() ? 0 : 1;
@@ -428,7 +428,7 @@ void tRouteSpecifierImplementation::setPreferredTriggerGroupName(const std::stri
 
 void tRouteSpecifierImplementation::setPassthroughTerminalGroupName(const std::string& group, tStatus2& status)
 {
-    if (status.isError() || compileEnabled_ == 0 || settings_.passthroughTerminalGroupName() == group)
+    if (refusesFrozen(status) || settings_.passthroughTerminalGroupName() == group)
         return;
     settings_.setPassthroughTerminalGroupName(group, status);
     changed_ |= status.isError() ? 0 : 1;
@@ -436,7 +436,7 @@ void tRouteSpecifierImplementation::setPassthroughTerminalGroupName(const std::s
 
 void tRouteSpecifierImplementation::bounceOffPreferredTriggerGroup(uint32_t bounce, tStatus2& status)
 {
-    if (status.isError() || compileEnabled_ == 0 || settings_.bounceOffPreferredTriggerGroup() == bounce)
+    if (refusesFrozen(status) || settings_.bounceOffPreferredTriggerGroup() == bounce)
         return;
     settings_.setBounceOffPreferredTriggerGroup(bounce, status);
     changed_ |= status.isError() ? 0 : 1;
@@ -445,7 +445,7 @@ void tRouteSpecifierImplementation::bounceOffPreferredTriggerGroup(uint32_t boun
 void tRouteSpecifierImplementation::setAttributes(uint32_t mode, int32_t attributeID, int32_t polarityAttributeID,
                                                   tStatus2& status)
 {
-    if (status.isError() || compileEnabled_ == 0)
+    if (refusesFrozen(status))
         return;
     if (mode == settings_.attributeMode() && attributeID == settings_.attributeID() &&
         polarityAttributeID == settings_.polarityAttributeID())
@@ -492,7 +492,7 @@ void tRouteSpecifierImplementation::detachAttributeFromPolarity(tStatus2& status
 
 void tRouteSpecifierImplementation::setErrorOnIdenticalTerminals(uint32_t refuse, tStatus2& status)
 {
-    if (!status.isError() && compileEnabled_ != 0)
+    if (!refusesFrozen(status))
         errorOnIdenticalTerminals_ = refuse;
 }
 

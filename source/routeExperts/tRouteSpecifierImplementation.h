@@ -98,6 +98,9 @@ private:
     /// One destination as the list setters gather it before storing.
     struct tDestinationList;
 
+    /// Whether the status holds an error or compiling is disabled: then every operation but `setCompileEnabled` does
+    /// nothing.
+    bool refusesFrozen(const nQBHASK100::tStatus2& status) const { return status.isError() || compileEnabled_ == 0; }
     /// True, doing nothing else, on an error status or while compiling is disabled; true with
     /// kStatusResourceNotInitialized while unbound.
     bool refusesUnboundOrFrozen(nQBHASK100::tStatus2& status) const;
