@@ -25,12 +25,15 @@ std::string narrowedHostOf(iPrimitiveSettingsManager& manager, tStatus2& status,
     return hostName;
 }
 
-void tPrimitiveAttachment::bind(iPrimitiveSettingsManager& manager, uint32_t remote,
+bool tPrimitiveAttachment::bind(iPrimitiveSettingsManager& manager, uint32_t remote,
                                 nQBTEV100::iPrimitiveSettings& settings, uint32_t family, tStatus2& status,
                                 tHostInEnvironment hosts)
 {
     if (status.isError())
-        return;
+        return false;
+    const bool uncommitted = manager_ != &manager && uncommit(settings, status);
+    if (status.isError())
+        return false;
     std::string hostName;
     if (hosts == tHostInEnvironment::ofEveryManager)
         hostName = narrowedHostOf(manager, status);
@@ -39,12 +42,13 @@ void tPrimitiveAttachment::bind(iPrimitiveSettingsManager& manager, uint32_t rem
         hostName = narrowedHostOf(manager, status);
     environment_.setHostname(hostName, status);
     if (status.isError())
-        return;
+        return uncommitted;
     manager_ = &manager;
     isRemote_ = remote;
     hostName_ = std::move(hostName);
     environment_.first = family;
     environment_.kind = remote != 0 ? nQBTEV100::kEnvironmentRemote : nQBTEV100::kEnvironmentLocal;
+    return uncommitted;
 }
 
 void tPrimitiveAttachment::commit(const nQBTEV100::iPrimitiveSettings& settings, std::string_view supervisorClassName,

@@ -48,9 +48,10 @@ public:
 
     /// Takes the manager, with its answer to `isRemote`, and the primitive ID that `settings` are to carry. The
     /// environment names the manager's host as `hosts` says. Until the first commit the environment names `family`: the
-    /// route specifier binds with the redirect family, the others with the local one. What is committed through an
-    /// earlier manager must be uncommitted first. After a failure the attachment is as it was.
-    void bind(iPrimitiveSettingsManager& manager, uint32_t remote, nQBTEV100::iPrimitiveSettings& settings,
+    /// route specifier binds with the redirect family, the others with the local one. A primitive committed through an
+    /// earlier manager is uncommitted first, so that it is never updated or uncommitted through this one; true when
+    /// that uncommit succeeded. After a failure to bind the attachment is bound as it was.
+    bool bind(iPrimitiveSettingsManager& manager, uint32_t remote, nQBTEV100::iPrimitiveSettings& settings,
               uint32_t family, nQBHASK100::tStatus2& status,
               tHostInEnvironment hosts = tHostInEnvironment::ofRemoteManager);
 

@@ -54,10 +54,8 @@ void tRouteSpecifierImplementation::bind(iPrimitiveSettingsManager& manager, uin
 {
     if (refusesFrozen(status))
         return;
-    // A primitive of an earlier manager would otherwise be updated, or uncommitted, through this one.
-    if (attachment_.manager() != &manager)
-        uncommit(status);
-    attachment_.bind(manager, remote, settings_, kRedirectSupervisorFamily, status);
+    if (attachment_.bind(manager, remote, settings_, kRedirectSupervisorFamily, status))
+        changed_ = 1;
     if (status.isError())
         return;
     identifiers_ = std::move(identifiers);

@@ -84,10 +84,8 @@ void tTerminalOperationSpecifierImplementation::bind(iPrimitiveSettingsManager& 
 {
     if (status.isError())
         return;
-    // A primitive of an earlier manager would otherwise be updated, or uncommitted, through this one.
-    if (attachment_.manager() != &manager)
-        uncommit(status);
-    attachment_.bind(manager, remote, settings_, nQBSKW220::kLocalSupervisorFamily, status);
+    if (attachment_.bind(manager, remote, settings_, nQBSKW220::kLocalSupervisorFamily, status))
+        changed_ = 1;
     if (status.isError())
         return;
     identifiers_ = std::move(identifiers);

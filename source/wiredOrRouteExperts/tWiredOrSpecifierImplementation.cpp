@@ -90,9 +90,6 @@ void tWiredOrSpecifierImplementation::bind(iPrimitiveSettingsManager& manager, u
 {
     if (status.isError())
         return;
-    // A primitive of an earlier manager would otherwise be updated, or uncommitted, through this one.
-    if (attachment_.manager() != &manager)
-        attachment_.uncommit(settings_, status);
     attachment_.bind(manager, remote, settings_, kLocalSupervisorFamily, status, tHostInEnvironment::ofEveryManager);
     if (status.isError())
         return;

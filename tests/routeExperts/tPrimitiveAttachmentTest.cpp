@@ -68,5 +68,23 @@ TEST(PrimitiveAttachment, namesEveryManagersHostWhenAskedToAndAsksItBeforeThePri
     EXPECT_FALSE(failed.isBound());
 }
 
+TEST(PrimitiveAttachment, bindingToAnotherManagerUncommitsThroughTheFirstAndSaysSo)
+{
+    nTest::tRecordingManager first;
+    nTest::tRecordingManager second;
+    tRoutePrimitiveSettings settings;
+    tPrimitiveAttachment attachment;
+    tStatus2 status;
+    EXPECT_FALSE(attachment.bind(first, 0, settings, kLocalSupervisorFamily, status));
+    attachment.commit(settings, "nTest::tSupervisor", false, status);
+    EXPECT_FALSE(attachment.bind(first, 0, settings, kLocalSupervisorFamily, status)) << "the same manager";
+    EXPECT_TRUE(attachment.isCommitted());
+    EXPECT_TRUE(attachment.bind(second, 0, settings, kLocalSupervisorFamily, status));
+    ASSERT_THAT(status, IsOk());
+    EXPECT_FALSE(attachment.isCommitted());
+    EXPECT_THAT(first.takeCalls(), testing::Contains(testing::StartsWith("uncommit")));
+    EXPECT_THAT(second.takeCalls(), testing::ElementsAre("getRuntimePrimitiveID"));
+}
+
 } // namespace
 } // namespace nQBSKW220
