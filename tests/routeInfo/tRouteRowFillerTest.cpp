@@ -20,9 +20,6 @@ using testing::IsEmpty;
 
 constexpr uint32_t kFree = kVertexFlagInitiallyFree;
 
-const tRouteFillOrigins kOrigins{std::source_location::current(), std::source_location::current(),
-                                 std::source_location::current()};
-
 /// A cell as a table that keeps a vector of each keeps it.
 struct tRouteCell
 {
@@ -36,7 +33,8 @@ std::vector<tRouteCell> fillRow(nTest::tTestTopography& topography, uint32_t sou
     const nQBSKW210::tGraphState state(topography.information(), nQBSKW210::kEveryTerminalSet);
     tRouteRowFiller filler(state, status);
     std::vector<tRouteCell> row;
-    fillRouteRow(filler, source, destinations, row, kOrigins, status);
+    tCellRow<tRouteCell> cells{row};
+    fillRouteRow(filler, source, destinations, cells, status);
     return row;
 }
 
@@ -178,7 +176,8 @@ TEST_F(RouteRowFillerDetour, reportsMemoryRunningOutWhereTheTableSays)
         [&] {
             tStatus2 status;
             tRouteRowFiller filler(state, status);
-            fillRouteRow(filler, 1, destinations, row, kOrigins, status);
+            tCellRow<tRouteCell> cells{row};
+            fillRouteRow(filler, 1, destinations, cells, status);
             return status.code();
         },
         [&](int32_t code) {
@@ -196,7 +195,8 @@ TEST_F(RouteRowFillerDetour, doesNothingUnderAnError)
     row[0].routeVertices = {1};
     const nQBSKW210::tGraphState state(topography.information(), nQBSKW210::kEveryTerminalSet);
     tRouteRowFiller filler(state, status);
-    fillRouteRow(filler, 1, std::vector<uint32_t>{4}, row, kOrigins, status);
+    tCellRow<tRouteCell> cells{row};
+    fillRouteRow(filler, 1, std::vector<uint32_t>{4}, cells, status);
     EXPECT_THAT(row[0].routeVertices, ElementsAre(1));
     EXPECT_EQ(status.code(), kStatusTimeout);
 }
