@@ -22,4 +22,7 @@ bool placeModuleFile(const std::filesystem::path& from, const std::filesystem::p
 /// still found in the stack's folder. Null when it cannot be loaded; nQBOS::unloadModule unloads it.
 nQBOS::tModule* loadModuleFile(const std::filesystem::path& path);
 
+/// Removes the folder and what it holds, also when its paths are longer than the system's usual limit.
+void removeFolder(const std::filesystem::path& folder);
+
 } // namespace nTest

@@ -27,4 +27,10 @@ nQBOS::tModule* loadModuleFile(const std::filesystem::path& path)
     return static_cast<nQBOS::tModule*>(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
 }
 
+void removeFolder(const std::filesystem::path& folder)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
 } // namespace nTest

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace nTest {
 
 bool loaderRefusesFailedStartUp()
@@ -31,6 +33,36 @@ nQBOS::tModule* loadModuleFile(const std::filesystem::path& path)
     HMODULE module = LoadLibraryExW(path.wstring().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     SetDllDirectoryW(nullptr);
     return reinterpret_cast<nQBOS::tModule*>(module);
+}
+
+namespace {
+
+// Paths in the extended form, which lifts the limit of 260 characters that the plain form keeps to.
+void removeTree(const std::wstring& path)
+{
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            const std::wstring child = path + L"\\" + name;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                removeTree(child);
+            else
+                DeleteFileW(child.c_str());
+        } while (FindNextFileW(search, &entry));
+        FindClose(search);
+    }
+    RemoveDirectoryW(path.c_str());
+}
+
+} // namespace
+
+void removeFolder(const std::filesystem::path& folder)
+{
+    removeTree(L"\\\\?\\" + std::filesystem::absolute(folder).wstring());
 }
 
 } // namespace nTest

@@ -86,7 +86,7 @@ TEST(Loading, aFailedStartUpNamesAModulePathLongerThanItsBufferCutShort)
     nQBOS::tModule* module = nTest::loadModuleFile(placed);
     EXPECT_EQ(module == nullptr, nTest::loaderRefusesFailedStartUp());
     nQBOS::unloadModule(module);
-    std::filesystem::remove_all(scratch);
+    nTest::removeFolder(scratch);
 
     // The message holds as much of the path as its buffer of 260 characters does.
     const std::vector<std::string> logged = callsNamed("logEvent");
