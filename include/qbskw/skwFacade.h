@@ -120,8 +120,9 @@ public:
                                           uint32_t destinationTerminal, std::vector<nQBSKW230::tDeviceIdRecord>& path,
                                           uint32_t& value, nQBHASK100::tStatus2& status, uint32_t option) = 0;
 
-    /// The device's trigger buses as bits: bit 0 the PXI trigger bus, bit 6 the inter-board trigger bus. 0 on
-    /// failure.
+    /// The device's trigger buses as bits: bit 0 the PXI trigger bus, bit 6 the inter-board trigger bus. The value is
+    /// the kernel-side service's, passed through, also when the service reports an error with it; 0 when the status
+    /// already holds an error or the service's answer does not come back whole.
     virtual uint32_t getTriggerBusMask(const nQBLYX100::tGUID& device, nQBHASK100::tStatus2& status) = 0;
 };
 

@@ -30,4 +30,8 @@ QBPLATFORM_API bool pinModuleOf(const void* address);
 /// Writes the NUL-terminated path of the module that holds `address`. False when it is unknown or does not fit.
 QBPLATFORM_API bool getModulePath(const void* address, std::span<char> path);
 
+/// Writes as much of the path of the module that holds `address` as fits, NUL-terminated: a path longer than `path`
+/// comes cut short. False only when the module is unknown or `path` has no room for the NUL.
+QBPLATFORM_API bool getModulePathCutToFit(const void* address, std::span<char> path);
+
 } // namespace nQBOS

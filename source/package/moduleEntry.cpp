@@ -48,7 +48,8 @@ void logPackageEvent(uint32_t event)
 
 void logFailure(const char* prefix, const char* format, int32_t status)
 {
-    if (!nQBOS::getModulePath(reinterpret_cast<const void*>(&runModuleStage), modulePath)) {
+    // A path longer than the buffer is named as far as it fits.
+    if (!nQBOS::getModulePathCutToFit(reinterpret_cast<const void*>(&runModuleStage), modulePath)) {
         std::strncpy(modulePath.data(), "Unknown", modulePath.size() - 1);
         modulePath.back() = '\0';
     }

@@ -8,9 +8,10 @@ namespace nQBSKW230 {
 
 namespace {
 
-constexpr tVersionRange kRange{nQBVOS::tRZVersion(26, 3, 0, nQBVOS::tRZVersion::kFinal, 200, 0),
+// The build gives the product version, so that it is written once.
+constexpr tVersionRange kRange{nQBVOS::tRZVersion(QB_VERSION_MAJOR, QB_VERSION_MINOR, QB_VERSION_UPDATE,
+                                                  nQBVOS::tRZVersion::kFinal, QB_VERSION_BUILD, 0),
                                nQBVOS::tRZVersion(0x02304007)};
-static_assert(kRange.current.packed() == 0x1A30C0C8);
 
 } // namespace
 

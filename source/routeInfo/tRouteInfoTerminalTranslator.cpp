@@ -148,17 +148,8 @@ void tRouteInfoTerminalTranslator::build(tStatus2& status)
         for (const tRouteInfoTerminal& destination : destinations_)
             destinations.push_back(destination.vertex);
     });
-    for (size_t i = 0; i < sources_.size() && !status.isError(); ++i) {
-        tRouteInfoRow& row = table_[i];
-        filler.searchFrom(sources_[i].vertex, status);
-        guarded(status, [&] {
-            row.assign(destinations.size());
-            for (size_t j = 0; j < destinations.size(); ++j) {
-                if (filler.findRoute(destinations[j], status))
-                    row.setCell(j, filler.route(), filler.elementIds());
-            }
-        });
-    }
+    for (size_t i = 0; i < sources_.size() && !status.isError(); ++i)
+        fillRouteRow(filler, sources_[i].vertex, destinations, table_[i], status);
     if (status.isError())
         table_.clear();
     else

@@ -76,33 +76,38 @@ private:
     uint32_t stamp_ = 0;
 };
 
-/// Where a row of cells that hold their own vectors reports memory running out: in the table it belongs to.
-struct tRouteFillOrigins
-{
-    tOrigin row;           ///< the row's cells
-    tOrigin elementIds;    ///< a cell's element ids
-    tOrigin routeVertices; ///< a cell's route
-};
-
-/// Replaces `row` with one cell per destination, each a `tCell` with vectors `routeVertices` and `elementIds`.
-template <class tCell>
-void fillRouteRow(tRouteRowFiller& filler, uint32_t source, std::span<const uint32_t> destinations,
-                  std::vector<tCell>& row, const tRouteFillOrigins& origins, tStatus2& status)
+/// Fills `row` for one source: `row.assign(columns)` makes one empty cell per destination, then
+/// `row.setCell(column, route, elementIds)` fills each cell that has a route. Either may throw std::bad_alloc, which
+/// becomes kStatusMemoryFull at `origin` and ends the row.
+template <class tRow>
+void fillRouteRow(tRouteRowFiller& filler, uint32_t source, std::span<const uint32_t> destinations, tRow& row,
+                  tStatus2& status, const tOrigin& origin = std::source_location::current())
 {
     filler.searchFrom(source, status);
     guarded(
-        status, [&] { row.assign(destinations.size(), tCell{}); }, origins.row);
-    for (size_t column = 0; column < destinations.size() && !status.isError(); ++column) {
-        if (!filler.findRoute(destinations[column], status))
-            continue;
-        tCell& cell = row[column];
-        guarded(
-            status, [&] { cell.elementIds.assign(filler.elementIds().begin(), filler.elementIds().end()); },
-            origins.elementIds);
-        guarded(
-            status, [&] { cell.routeVertices.assign(filler.route().begin(), filler.route().end()); },
-            origins.routeVertices);
-    }
+        status,
+        [&] {
+            row.assign(destinations.size());
+            for (size_t column = 0; column < destinations.size(); ++column) {
+                if (filler.findRoute(destinations[column], status))
+                    row.setCell(column, filler.route(), filler.elementIds());
+            }
+        },
+        origin);
 }
+
+/// A row kept as one cell per destination, each a `tCell` with vectors `routeVertices` and `elementIds`.
+template <class tCell>
+struct tCellRow
+{
+    void assign(size_t columns) { cells.assign(columns, tCell{}); }
+    void setCell(size_t column, std::span<const uint32_t> route, std::span<const uint32_t> elementIds)
+    {
+        cells[column].elementIds.assign(elementIds.begin(), elementIds.end());
+        cells[column].routeVertices.assign(route.begin(), route.end());
+    }
+
+    std::vector<tCell>& cells;
+};
 
 } // namespace nQBSKW230

@@ -84,9 +84,7 @@ uint32_t runtimeVertexOf(DeviceIdentifierManagerInterface& manager, const tDevic
 
 } // namespace
 
-tSKWFacade::tSKWFacade()
-    : terminalUtilities_(nQBSKW220::tTerminalUtilitiesFactory::createTerminalUtilities(constructionStatus_))
-{}
+tSKWFacade::tSKWFacade() = default;
 
 tSKWFacade::~tSKWFacade() = default;
 
@@ -94,21 +92,18 @@ tSKWFacade::~tSKWFacade() = default;
 
 void tSKWFacade::resetTerminal(const std::u16string& terminal, tStatus2& status)
 {
-    status.merge(constructionStatus_);
     if (const tTerminalUtilitiesHandle utilities = terminalUtilitiesFor({}, status))
         resetTerminalRedirected(*utilities, terminal, status);
 }
 
 void tSKWFacade::resetTerminalFloating(const std::u16string& terminal, tStatus2& status)
 {
-    status.merge(constructionStatus_);
     if (const tTerminalUtilitiesHandle utilities = terminalUtilitiesFor({}, status))
         resetTerminalLocally(*utilities, tResetKind::floating, terminal, status);
 }
 
 void tSKWFacade::resetTerminalDefault(const std::u16string& terminal, tStatus2& status)
 {
-    status.merge(constructionStatus_);
     if (const tTerminalUtilitiesHandle utilities = terminalUtilitiesFor({}, status))
         resetTerminalLocally(*utilities, tResetKind::defaultState, terminal, status);
 }
@@ -127,14 +122,12 @@ void tSKWFacade::deviceOperation(const tGUID& device, tStatus2& status)
 void tSKWFacade::connectImmediate(const std::u16string& source, const std::u16string& destination, uint32_t option,
                                   tStatus2& status)
 {
-    status.merge(constructionStatus_);
     if (const tTerminalUtilitiesHandle utilities = terminalUtilitiesFor({}, status))
         nQBSKW230::connectImmediate(*utilities, {}, source, destination, option, status);
 }
 
 void tSKWFacade::disconnectImmediate(const std::u16string& source, const std::u16string& destination, tStatus2& status)
 {
-    status.merge(constructionStatus_);
     if (const tTerminalUtilitiesHandle utilities = terminalUtilitiesFor({}, status))
         nQBSKW230::disconnectImmediate(*utilities, {}, source, destination, status);
 }

@@ -4,19 +4,18 @@
 #pragma once
 
 #include "qbskw/skwFacade.h"
-#include "qbskw/terminalUtilities.h"
 #include "source/common/vocabulary.h"
 
 #include <memory>
 
 namespace nQBSKW230 {
 
-/// A process-wide object. It holds no lock and, but for its terminal utilities, no state that changes after load, so
-/// every operation that leaves those alone may run on any thread at once.
+/// A process-wide object. It holds no lock and no state: every operation may run on any thread at once. The
+/// operations that resolve terminal names make terminal utilities of their own for each call, since utilities keep
+/// the device of their last lookup.
 class tSKWFacade final : public nQBSKW220::iSKWFacade, public iSKWRemotableFacade
 {
 public:
-    /// Makes the facade's terminal utilities; a failure stays in the construction status.
     tSKWFacade();
     tSKWFacade(const tSKWFacade&) = delete;
     ~tSKWFacade() override;
@@ -78,14 +77,6 @@ public:
     void getPartnerTerminals(const tGUID& device, tGUID& partner, std::vector<tPartnerTerminalPair>& pairs,
                              tStatus2& status) override;
     void getAssociatedDevices(const tGUID& device, std::vector<tGUID>& devices, tStatus2& status) override;
-
-private:
-    /// What went wrong while the facade was built. The operations that resolve terminal names report it.
-    tStatus2 constructionStatus_;
-    /// This host's terminal utilities, made at load with the construction status, so that a failure to make them is
-    /// reported by the operations that resolve names. Those operations use utilities of their own for each call: these
-    /// keep the device of their last lookup, and so could not serve two threads at once.
-    std::unique_ptr<nQBSKW220::iTerminalUtilities> terminalUtilities_;
 };
 
 /// Gives a host's remotable facade back: deletes a network facade, never the process facade's own part.

@@ -82,20 +82,10 @@ void tTopographyInformationWrapper::setTopographyInformation(tTopographyRecord r
         return;
     record_ = std::move(record);
     trailerFlag_ = nullptr;
-    extraPairs_ = nullptr;
     if (const nQBSKW210::tTopographyVersionBlock* block = record_->versionBlock) {
         if (block->version >= nQBSKW210::kVersionWithTrailerFlag)
             trailerFlag_ = block->trailerFlag;
-        if (block->version >= nQBSKW210::kVersionWithExtraPairs)
-            extraPairs_ = block->extraPairs;
     }
-}
-
-std::span<const tMemberPair> tTopographyInformationWrapper::extraPairs() const
-{
-    if (!extraPairs_ || !extraPairs_->pairs)
-        return {};
-    return {extraPairs_->pairs, extraPairs_->count};
 }
 
 tTerminalIdentifier tTopographyInformationWrapper::findTerminal(std::string_view name, tStatus2& status) const

@@ -9,14 +9,12 @@
 #include "source/common/vocabulary.h"
 
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace nQBSKW230 {
 
-using nQBSKW210::tMemberPair;
 using nQBSKW210::tTopographyInformation;
 using nQBSKW210::tVertexRecord;
 
@@ -77,9 +75,6 @@ public:
     /// The record's trailer flag; 1 when its version predates the flag.
     uint32_t trailerFlag() const { return trailerFlag_ ? *trailerFlag_ : 1; }
 
-    /// The record's extra pairs; none when its version predates them.
-    std::span<const tMemberPair> extraPairs() const;
-
     /// The vertex of a terminal name and which of its names it is, or kNoTerminal. The mask is not applied.
     tTerminalIdentifier findTerminal(std::string_view name, tStatus2& status) const;
 
@@ -107,7 +102,6 @@ public:
 private:
     tTopographyRecord record_;
     const uint32_t* trailerFlag_ = nullptr;
-    const nQBSKW210::tPairList* extraPairs_ = nullptr;
     uint32_t mask_ = 0;
 };
 

@@ -46,6 +46,22 @@ TEST(VersionFunctions, mergeTheCheckAndTraceAFailure)
     }
 }
 
+TEST(VersionFunctions, doNothingAtAllWhenTheStatusHoldsAnError)
+{
+    using tCompare = void (*)(const tRZVersion&, const tRZVersion&, int32_t&, const char*);
+    const tRZVersion tooOld(0x02100000), fits(0x1A30C0C8);
+    for (const tCompare compare : {tCompare(nQBSKW210::compareVersion), tCompare(nQBSKW220::compareVersion),
+                                   tCompare(nQBSKW230::compareVersion)}) {
+        for (const tRZVersion& current : {tooOld, fits}) {
+            nQBVOS::platformCalls().start();
+            int32_t status = -7;
+            compare(current, tooOld, status, "nidaq");
+            EXPECT_EQ(status, -7);
+            EXPECT_THAT(nQBVOS::platformCalls().calls(), testing::IsEmpty()) << "no check point, no trace";
+        }
+    }
+}
+
 TEST(VersionFunctions, nameTheCallerInTheTraceWhenItIsGiven)
 {
     const tRZVersion current(0x02100005), oldest(0x02100001);

@@ -20,9 +20,6 @@ using testing::IsEmpty;
 
 constexpr uint32_t kFree = kVertexFlagInitiallyFree;
 
-const tRouteFillOrigins kOrigins{std::source_location::current(), std::source_location::current(),
-                                 std::source_location::current()};
-
 /// A cell as a table that keeps a vector of each keeps it.
 struct tRouteCell
 {
@@ -36,7 +33,8 @@ std::vector<tRouteCell> fillRow(nTest::tTestTopography& topography, uint32_t sou
     const nQBSKW210::tGraphState state(topography.information(), nQBSKW210::kEveryTerminalSet);
     tRouteRowFiller filler(state, status);
     std::vector<tRouteCell> row;
-    fillRouteRow(filler, source, destinations, row, kOrigins, status);
+    tCellRow<tRouteCell> cells{row};
+    fillRouteRow(filler, source, destinations, cells, status);
     return row;
 }
 
@@ -126,6 +124,40 @@ TEST_F(RouteRowFillerDetour, takesTheCheapestRouteThatKeepsOutOfClosedVertices)
     EXPECT_THAT(row[4].routeVertices, ElementsAre(2, 1)) << "a closed end is no closed inner vertex";
 }
 
+// The closed destination 3 is reached around the closed vertex 2 over 5; the cheap way on to 4 passes 3, which the
+// route to 4 must keep out of as it keeps out of 2, whatever the row did for 3 before.
+TEST(RouteRowFiller, aCellDoesNotDependOnTheCellsBeforeIt)
+{
+    nTest::tTestTopography topography;
+    topography.addVertex("Source", kFree);
+    topography.addVertex("Closed", 0);
+    topography.addVertex("ClosedEnd", 0);
+    topography.addVertex("Beyond", kFree);
+    topography.addVertex("Detour", kFree);
+    topography.addVertex("Far", kFree);
+    topography.addEdge(1, 2, 1);
+    topography.addEdge(2, 3, 1);
+    topography.addEdge(1, 5, 5);
+    topography.addEdge(5, 3, 1);
+    topography.addEdge(3, 4, 1);
+    topography.addEdge(1, 6, 10);
+    topography.addEdge(6, 4, 10);
+
+    const std::vector<uint32_t> destinations{3, 4, 2, 5};
+    tStatus2 status;
+    const std::vector<tRouteCell> row = fillRow(topography, 1, destinations, status);
+    ASSERT_THAT(status, IsOk());
+    ASSERT_EQ(row.size(), destinations.size());
+    EXPECT_THAT(row[0].routeVertices, ElementsAre(3, 5, 1));
+    EXPECT_THAT(row[1].routeVertices, ElementsAre(4, 6, 1));
+    for (size_t column = 0; column < destinations.size(); ++column) {
+        SCOPED_TRACE(destinations[column]);
+        const std::vector<tRouteCell> alone = fillRow(topography, 1, {destinations[column]}, status);
+        ASSERT_THAT(status, IsOk());
+        EXPECT_EQ(row[column].routeVertices, alone[0].routeVertices);
+    }
+}
+
 TEST_F(RouteRowFillerDetour, offersNothingFromASourceOutsideTheGraph)
 {
     tStatus2 status;
@@ -144,7 +176,8 @@ TEST_F(RouteRowFillerDetour, reportsMemoryRunningOutWhereTheTableSays)
         [&] {
             tStatus2 status;
             tRouteRowFiller filler(state, status);
-            fillRouteRow(filler, 1, destinations, row, kOrigins, status);
+            tCellRow<tRouteCell> cells{row};
+            fillRouteRow(filler, 1, destinations, cells, status);
             return status.code();
         },
         [&](int32_t code) {
@@ -162,7 +195,8 @@ TEST_F(RouteRowFillerDetour, doesNothingUnderAnError)
     row[0].routeVertices = {1};
     const nQBSKW210::tGraphState state(topography.information(), nQBSKW210::kEveryTerminalSet);
     tRouteRowFiller filler(state, status);
-    fillRouteRow(filler, 1, std::vector<uint32_t>{4}, row, kOrigins, status);
+    tCellRow<tRouteCell> cells{row};
+    fillRouteRow(filler, 1, std::vector<uint32_t>{4}, cells, status);
     EXPECT_THAT(row[0].routeVertices, ElementsAre(1));
     EXPECT_EQ(status.code(), kStatusTimeout);
 }

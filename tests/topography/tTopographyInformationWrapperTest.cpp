@@ -251,17 +251,15 @@ TEST(TopographyInformationWrapper, takesTheFieldsOfLaterVersionsOnlyFromThoseVer
     {
         uint32_t version;
         uint32_t trailerFlag;
-        size_t extraPairs;
     };
     for (const tCase& test :
-         {tCase{nQBSKW210::kVersionWithTrailerFlag - 1, 1, 0}, tCase{nQBSKW210::kVersionWithTrailerFlag, 0, 0},
-          tCase{nQBSKW210::kVersionWithExtraPairs - 1, 0, 0}, tCase{nQBSKW210::kVersionWithExtraPairs, 0, 1}}) {
+         {tCase{nQBSKW210::kVersionWithTrailerFlag - 1, 1}, tCase{nQBSKW210::kVersionWithTrailerFlag, 0},
+          tCase{nQBSKW210::kVersionWithExtraPairs, 0}}) {
         SCOPED_TRACE(test.version);
         const tRecord record(device(), test.version);
         tStatus2 status;
         const tTopographyInformationWrapper wrapper(record.get(), 0, status);
         EXPECT_EQ(wrapper.trailerFlag(), test.trailerFlag);
-        EXPECT_EQ(wrapper.extraPairs().size(), test.extraPairs);
     }
 
     // Built under an error, a wrapper keeps the record and the mask, not the fields of later versions.
@@ -272,14 +270,12 @@ TEST(TopographyInformationWrapper, takesTheFieldsOfLaterVersionsOnlyFromThoseVer
     EXPECT_EQ(underError.information(), newest.get());
     EXPECT_EQ(underError.mask(), 0x2u);
     EXPECT_EQ(underError.trailerFlag(), 1u);
-    EXPECT_THAT(underError.extraPairs(), IsEmpty());
 
     // A record from elsewhere may have no version block at all.
     tTopographyInformation bare{};
     tStatus2 status;
     const tTopographyInformationWrapper wrapper(&bare, 0, status);
     EXPECT_EQ(wrapper.trailerFlag(), 1u);
-    EXPECT_THAT(wrapper.extraPairs(), IsEmpty());
 }
 
 TEST(TopographyInformationWrapper, recomputesTheVersionFieldsForAnotherRecordOnly)
@@ -290,12 +286,11 @@ TEST(TopographyInformationWrapper, recomputesTheVersionFieldsForAnotherRecordOnl
     tTopographyInformationWrapper wrapper(newer.get(), 0x1, status);
     wrapper.setTopographyInformation(newer.get(), 0x4, status);
     EXPECT_EQ(wrapper.mask(), 0x4u);
-    EXPECT_EQ(wrapper.extraPairs().size(), 1u);
+    EXPECT_EQ(wrapper.trailerFlag(), 0u);
 
     wrapper.setTopographyInformation(older.get(), 0x4, status);
     EXPECT_EQ(wrapper.information(), older.get());
     EXPECT_EQ(wrapper.trailerFlag(), 1u);
-    EXPECT_THAT(wrapper.extraPairs(), IsEmpty());
 }
 
 TEST(TopographyInformationWrapper, keepsTheOwnerOfASharedRecordAliveInEveryCopy)

@@ -287,6 +287,11 @@ TEST(Decompressor, refusesEveryIndexOrCountThatBreaksABound)
         {"option run past the pool", [](auto& s, auto&) { s.settings[2].firstOption = 3; }},
         {"group past the pairs", [](auto& s, auto&) { s.groups[0].memberCount = 3; }},
         {"group start past the pairs", [](auto& s, auto&) { s.groups[1].firstPair = 3; }},
+        // A start near 2^32 plus its run wraps to a small number in 32 bits: the bound must see the whole sum.
+        {"list start that wraps", [](auto& s, auto&) { s.adjacency.lists[2].offset = 0xFFFFFFFE; }},
+        {"second list start that wraps", [](auto& s, auto&) { s.secondary.lists[2].offset = 0xFFFFFFFF; }},
+        {"option start that wraps", [](auto& s, auto&) { s.settings[2].firstOption = 0xFFFFFFFF; }},
+        {"group start that wraps", [](auto& s, auto&) { s.groups[0].firstPair = 0xFFFFFFFF; }},
     };
     std::vector<uint32_t> sampleIds;
     const tTopographyStream sample = sampleDevice().stream(sampleIds);

@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -68,6 +69,17 @@ bool getModulePath(const void* address, std::span<char> path)
     if (!dladdr(address, &info) || !info.dli_fname || std::strlen(info.dli_fname) >= path.size())
         return false;
     std::strcpy(path.data(), info.dli_fname);
+    return true;
+}
+
+bool getModulePathCutToFit(const void* address, std::span<char> path)
+{
+    Dl_info info{};
+    if (path.empty() || !dladdr(address, &info) || !info.dli_fname)
+        return false;
+    const size_t length = std::min(std::strlen(info.dli_fname), path.size() - 1);
+    std::memcpy(path.data(), info.dli_fname, length);
+    path[length] = '\0';
     return true;
 }
 

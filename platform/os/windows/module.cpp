@@ -113,4 +113,19 @@ bool getModulePath(const void* address, std::span<char> path)
     return length > 0 && length < capacity;
 }
 
+bool getModulePathCutToFit(const void* address, std::span<char> path)
+{
+    HMODULE module = moduleAt(address);
+    if (!module || path.empty())
+        return false;
+    const DWORD capacity = static_cast<DWORD>(std::min<size_t>(path.size(), std::numeric_limits<DWORD>::max()));
+    const DWORD length = GetModuleFileNameA(module, path.data(), capacity);
+    if (length == 0)
+        return false;
+    // A path cut short fills the whole buffer, and not every system ends it with a NUL then.
+    if (length >= capacity)
+        path[capacity - 1] = '\0';
+    return true;
+}
+
 } // namespace nQBOS

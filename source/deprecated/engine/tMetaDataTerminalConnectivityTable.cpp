@@ -49,12 +49,12 @@ const tConnectivityRows& tMetaDataTerminalConnectivityTable::getTable()
 void tMetaDataTerminalConnectivityTable::build()
 {
     tStatus2 status; // the table has no way to report: a failed build is tried again by the next call
-    const nQBSKW230::tRouteFillOrigins origins{std::source_location::current(), std::source_location::current(),
-                                               std::source_location::current()};
     guarded(status, [&] { table_.assign(sources_.size(), {}); });
     nQBSKW230::tRouteRowFiller filler(*state_, status);
-    for (size_t row = 0; row < table_.size() && !status.isError(); ++row)
-        nQBSKW230::fillRouteRow(filler, sources_[row], destinations_, table_[row], origins, status);
+    for (size_t row = 0; row < table_.size() && !status.isError(); ++row) {
+        nQBSKW230::tCellRow<tMetaData> cells{table_[row]};
+        nQBSKW230::fillRouteRow(filler, sources_[row], destinations_, cells, status);
+    }
     built_ = !status.isError();
     if (!built_)
         table_.clear();

@@ -20,6 +20,8 @@ namespace {
 /// this library's.
 constexpr const char* kRemoteComponent = "qbskw2u proxy";
 constexpr const char* kRemoteFile = "This is NOT an error in qbskw2u. See qbybsl/tStatus2NetworkProxy for information";
+/// Fixed, as the file is: callers and their logs look for this place, wherever in this file the code is set.
+constexpr uint32_t kRemoteLine = 406;
 
 /// The server's status as it was written, or a bare status when it cannot be read back.
 tStatus2 readServerStatus(const unsigned char* bytes, uint32_t size)
@@ -92,7 +94,7 @@ void takeServerStatus(int32_t code, const void* statusBuffer, uint32_t statusBuf
             return;
         }
     }
-    setError(status, code, tOrigin(kRemoteComponent, kRemoteFile, std::source_location::current().line()));
+    setError(status, code, tOrigin(kRemoteComponent, kRemoteFile, kRemoteLine));
 }
 
 } // namespace nQBYBSL100

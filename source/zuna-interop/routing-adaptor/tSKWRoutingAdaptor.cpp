@@ -150,8 +150,8 @@ void tSKWRoutingAdaptor::learnInterconnectDevice(tStatus2& status)
 {
     if (status.isError())
         return;
-    uint8_t buffer[4];
-    std::memset(buffer, 0xFF, sizeof buffer);
+    // The block reads only what the supervisor writes into it, whatever the buffer held before.
+    uint8_t buffer[sizeof(uint32_t)];
     tFixedSizeControlParameterBlock reply(buffer, sizeof buffer, status);
     control(kQueryInterconnectDevice, nullptr, &reply, status);
     if (status.isError())

@@ -89,6 +89,15 @@ TEST(AvosCStatus, AdapterStartsFromTheTargetsPlaceAndFoldsBack)
     EXPECT_EQ(record.code, -52010);
     EXPECT_STREQ(record.json, R"({"file":"t.cpp","line":5,"component":"avos"})");
 
+    // A file of exactly 100 characters was not cut, so the separators at its front are its own.
+    const std::string exact = "\\\\" + std::string(98, 'b');
+    tRecord whole;
+    setCStatusWithLocation(whole, -3, {exact.c_str(), 1, nullptr, nullptr});
+    {
+        tAvosStatusForCStatus adapter(whole);
+        EXPECT_EQ(std::string(adapter.record.file), exact);
+    }
+
     tRecord clean;
     {
         tAvosStatusForCStatus adapter(clean);

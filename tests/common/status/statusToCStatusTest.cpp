@@ -169,6 +169,41 @@ TEST(CStatusToStatus, CutsThePlaceToItsFields)
     EXPECT_EQ(short_.line(), 4u);
 }
 
+TEST(StatusToCStatus, WritesTheLineAsASignedNumber)
+{
+    // A line beyond the signed range reaches a peer as the negative number that its low 32 bits spell, and back.
+    tStatus2 status;
+    setError(status, -7, tOrigin("qbskw2u", "source/x/raise.cpp", 0xFFFFFFFEu));
+    tRecord record;
+    ASSERT_TRUE(statusToCStatus(status, record));
+    EXPECT_THAT(std::string(record.json), StartsWith(R"({"file":"source/x/raise.cpp","line":-2,)"));
+    tStatus2 back;
+    ASSERT_TRUE(cStatusToStatus(tRecord(-7, R"({"file":"a.cpp","line":-2})"), back));
+    EXPECT_EQ(back.line(), 0xFFFFFFFEu);
+}
+
+TEST(CStatusToStatus, KeepsAFileOfExactly100CharactersWholeAndTrimsOnlyALongerOne)
+{
+    struct tCase
+    {
+        std::string file;
+        std::string kept;
+    };
+    // The cut keeps the last 100 characters, and only a cut leaves separators at the front to be skipped.
+    const std::string tail(98, 'b');
+    for (const tCase& place : {tCase{"\\\\" + tail, "\\\\" + tail}, tCase{"\\" + tail, "\\" + tail},
+                               tCase{"a\\\\" + tail, tail}, tCase{"ab\\" + tail, "b\\" + tail}}) {
+        SCOPED_TRACE(place.file.size());
+        std::string escaped;
+        for (const char c : place.file)
+            escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        const std::string json = R"({"file":")" + escaped + R"(","line":3})";
+        tStatus2 status;
+        ASSERT_TRUE(cStatusToStatus(tRecord(-9, json.c_str()), status));
+        EXPECT_EQ(std::string(status.file()), place.kept);
+    }
+}
+
 TEST(CStatusToStatus, OwnTranslatorWithoutItsInfoGivesOnlyThePlace)
 {
     tStatus2 status;

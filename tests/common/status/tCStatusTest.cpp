@@ -130,6 +130,22 @@ TEST(CStatus, SettersFollowThePrecedenceRule)
     EXPECT_EQ(record.code, kStatusMemoryFull);
 }
 
+TEST(CStatus, TheLineIsTheSignedDecimalOfItsLow32Bits)
+{
+    struct tCase
+    {
+        uint64_t line;
+        const char* written;
+    };
+    for (const tCase& place : {tCase{12, "12"}, tCase{0x7FFFFFFF, "2147483647"}, tCase{0x80000000u, "-2147483648"},
+                               tCase{0xFFFFFFFFu, "-1"}, tCase{0x1FFFFFFFEu, "-2"}}) {
+        SCOPED_TRACE(place.line);
+        tRecord record;
+        ASSERT_TRUE(setCStatusWithLocation(record, -1, {"f.cpp", place.line, nullptr, nullptr}));
+        EXPECT_EQ(std::string(record.json), std::string(R"({"file":"f.cpp","line":)") + place.written + "}");
+    }
+}
+
 TEST(CStatus, SettersGrowTheBufferForLongDetails)
 {
     const std::string file(3000, 'f');

@@ -58,4 +58,24 @@ TEST(Module, refusesWhatItCannotLoadOrName)
     EXPECT_FALSE(nQBOS::getModulePath(entry, std::span(exact).first(0)));
 }
 
+TEST(Module, cutsAPathThatDoesNotFitWhenAskedTo)
+{
+    const tLoaded kernel("qbskw2k");
+    void* entry = nQBOS::findSymbol(kernel.module, "vosGetInterface");
+    std::array<char, 4096> whole{};
+    ASSERT_TRUE(nQBOS::getModulePath(entry, whole));
+    const std::string path(whole.data());
+
+    for (const size_t room : {size_t{1}, size_t{8}, path.size(), path.size() + 1, whole.size()}) {
+        SCOPED_TRACE(room);
+        std::array<char, 4096> cut;
+        cut.fill('x');
+        ASSERT_TRUE(nQBOS::getModulePathCutToFit(entry, std::span(cut).first(room)));
+        EXPECT_EQ(std::string(cut.data()), path.substr(0, room - 1));
+    }
+    std::array<char, 16> none{};
+    EXPECT_FALSE(nQBOS::getModulePathCutToFit(entry, std::span(none).first(0)));
+    EXPECT_FALSE(nQBOS::getModulePathCutToFit(nullptr, none));
+}
+
 } // namespace

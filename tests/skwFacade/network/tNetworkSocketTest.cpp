@@ -333,5 +333,23 @@ TEST(StatusSideChannel, theServersCodeReachesTheCallerWhateverBecameOfItsStatus)
     EXPECT_THAT(warned, HasCode(kStatusTimeout));
 }
 
+TEST(StatusSideChannel, aCodeWithoutTheServersStatusCarriesTheProxysFixedPlace)
+{
+    // No status came back (the transport failed, or the server's status had nothing to describe), or one that
+    // does not read back as the code: the place is always the same, wherever in the proxy it was set.
+    std::array<uint32_t, kStatusBufferSize / 4> absent{};
+    std::array<uint32_t, kStatusBufferSize / 4> damaged{};
+    damaged[0] = 1;
+    damaged[1] = 0xFFFFFFFFu;
+    for (const auto* buffer : {&absent, &damaged}) {
+        tStatus2 taken;
+        nQBYBSL100::takeServerStatus(kStatusTimeout, buffer->data(), kStatusBufferSize, taken);
+        EXPECT_THAT(taken, HasCode(kStatusTimeout));
+        EXPECT_STREQ(taken.component(), "qbskw2u proxy");
+        EXPECT_STREQ(taken.file(), "This is NOT an error in qbskw2u. See qbybsl/tStatus2NetworkProxy for information");
+        EXPECT_EQ(taken.line(), 406u);
+    }
+}
+
 } // namespace
 } // namespace nQBSKW230

@@ -8,10 +8,13 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 
 namespace {
 
 using testing::ElementsAre;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::StartsWith;
 
@@ -61,6 +64,35 @@ TEST(Loading, aFailedStartUpIsLoggedAndLeavesNothingOpen)
     EXPECT_EQ(nQBVOS::platformCalls().count("syncClose"), nQBVOS::platformCalls().count("syncOpen"));
     EXPECT_THAT(callsNamed("packageEvent"), ElementsAre("packageEvent 0 qbskw2u.dll rzMain"));
     EXPECT_FALSE(nQBOS::isModuleLoaded("qbskw2k"));
+}
+
+TEST(Loading, aFailedStartUpNamesAModulePathLongerThanItsBufferCutShort)
+{
+    char platform[4096] = {};
+    ASSERT_TRUE(nQBOS::getModulePath(reinterpret_cast<const void*>(&nQBOS::loadModule), platform));
+    const std::filesystem::path stack = std::filesystem::path(platform).parent_path();
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() /
+        ("qbskw2u-long-path-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::path folder = scratch;
+    while (folder.string().size() < 300)
+        folder /= std::string(40, 'f');
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path placed = folder / nTest::moduleFileName("qbskw2u");
+    ASSERT_TRUE(nTest::placeModuleFile(stack / nTest::moduleFileName("qbskw2u"), placed));
+
+    nQBVOS::platformCalls().start();
+    nQBVOS::platformCalls().fail("libLoad", nQBVOS::kStatusLibraryNotFound);
+    nQBOS::tModule* module = nTest::loadModuleFile(placed);
+    EXPECT_EQ(module == nullptr, nTest::loaderRefusesFailedStartUp());
+    nQBOS::unloadModule(module);
+    nTest::removeFolder(scratch);
+
+    // The message holds as much of the path as its buffer of 260 characters does.
+    const std::vector<std::string> logged = callsNamed("logEvent");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_THAT(logged[0], EndsWith("DllMain(DLL_PROCESS_ATTACH) of " + placed.string().substr(0, 259) +
+                                    " failed with status -50251\n"));
 }
 
 } // namespace
