@@ -109,10 +109,16 @@ void tImmediateRoutingSession::recover(tCStatus& status)
 }
 
 template <class tCall, class tFold>
-auto tImmediateRoutingSession::guardedCall(tCall&& call, tFold&& fold)
+auto tImmediateRoutingSession::guardedCall(tStatus2& status, tCall&& call, tFold&& fold)
 {
     const tSessionLock lock(sync_);
     tCoordinatorStatus record;
+    // Asked under the sync object, so that a call that came while the session was ended does not make a session of its
+    // own, which nothing would end.
+    if (!isCreated()) {
+        setError(status, kStatusGenericFailure);
+        return decltype(call(record))();
+    }
     // A session that is known to be missing is replaced first; one that turns out to be gone, once.
     const bool replacedFirst = session_ == 0;
     if (replacedFirst)
@@ -136,11 +142,8 @@ void tImmediateRoutingSession::connect(const std::string& host, const std::strin
         setError(status, kStatusGenericFailure);
         return;
     }
-    if (!isCreated()) {
-        setError(status, kStatusGenericFailure);
-        return;
-    }
     guardedCall(
+        status,
         [&](tCStatus& record) {
             calculate(source, destination, flags, record);
             return true;
@@ -158,11 +161,8 @@ void tImmediateRoutingSession::disconnect(const std::string& host, const std::st
         setError(status, kStatusGenericFailure);
         return;
     }
-    if (!isCreated()) {
-        setError(status, kStatusGenericFailure);
-        return;
-    }
     guardedCall(
+        status,
         [&](tCStatus& record) {
             api_->destroyImmediateRoute(session_, source.c_str(), destination.c_str(), coordinatorStatus(record));
             return true;
@@ -178,11 +178,8 @@ bool tImmediateRoutingSession::validateTerminalURI(const std::string& uri, tStat
 {
     if (status.isError())
         return false;
-    if (!isCreated()) {
-        setError(status, kStatusGenericFailure);
-        return false;
-    }
     return guardedCall(
+        status,
         [&](tCStatus& record) { return api_->validateTerminalURI(session_, uri.c_str(), coordinatorStatus(record)); },
         [&](const tCStatus& record) { cStatusToStatus(record, status); });
 }
@@ -191,11 +188,8 @@ bool tImmediateRoutingSession::areTerminalURIsEqual(const std::string& a, const 
 {
     if (status.isError())
         return false;
-    if (!isCreated()) {
-        setError(status, kStatusGenericFailure);
-        return false;
-    }
     return guardedCall(
+        status,
         [&](tCStatus& record) {
             return api_->areTerminalURIsEqual(session_, a.c_str(), b.c_str(), coordinatorStatus(record));
         },

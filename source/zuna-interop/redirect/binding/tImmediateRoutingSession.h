@@ -72,9 +72,10 @@ private:
     void calculate(const std::string& source, const std::string& destination, uint32_t flags, tCStatus& status);
 
     /// Makes a coordinator call under the sync object, and once more on a fresh session when the coordinator has
-    /// dropped the old one; then `fold` takes the call's status, under the sync object still.
+    /// dropped the old one; then `fold` takes the call's status, under the sync object still. A session that was never
+    /// created, or was ended, gives kStatusGenericFailure and no call.
     template <class tCall, class tFold>
-    auto guardedCall(tCall&& call, tFold&& fold);
+    auto guardedCall(tStatus2& status, tCall&& call, tFold&& fold);
 
     /// Replaces the coordinator session by a new one, in `status` cleared first.
     void recover(tCStatus& status);
