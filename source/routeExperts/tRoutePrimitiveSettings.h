@@ -7,6 +7,7 @@
 #include "qbskw/primitiveSettings.h"
 #include "source/common/tProbablyOnlyN.h"
 #include "source/common/vocabulary.h"
+#include "source/terminalUtilities/terminalURIs.h"
 
 namespace nQBSKW220 {
 
@@ -39,6 +40,25 @@ struct tRoutePrimitiveSettings::tFields
     std::u16string descriptiveName;
     nQBSKW230::t210DeviceTopographies deviceTopographies;
     nQBHASK100::tStatus2 constructionStatus;
+
+    /// The full name of destination `index`, which the coordinator is sent: built from its device and terminal
+    /// identifier on first use (an empty entry is not built yet) and kept in destinationURIs, then read as kept. An
+    /// index from the count of destinations on gives kStatusInvalidArgument. The reference is to the kept text.
+    const std::string& getCachedDestinationName(uint32_t index, nQBHASK100::tStatus2& status)
+    {
+        static const std::string kNone;
+        if (index >= destinationDevices.size()) {
+            setError(status, kStatusInvalidArgument, redirectHelpersOrigin());
+            return kNone;
+        }
+        if (!destinationURIs[index].empty() || status.isError())
+            return destinationURIs[index];
+        std::string fullName;
+        buildFullTerminalName(destinationDevices[index], destinationTerminals[index], fullName, status);
+        guarded(
+            status, [&] { destinationURIs[index] = fullName; }, redirectHelpersOrigin());
+        return destinationURIs[index];
+    }
 };
 
 } // namespace nQBSKW220

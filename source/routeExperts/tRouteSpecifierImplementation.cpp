@@ -8,8 +8,9 @@
 #include "source/routeExperts/attributeModes.h"
 #include "source/routeExperts/routeCompile.h"
 #include "source/routeExperts/terminalNaming.h"
+#include "source/routeExperts/tRoutePrimitiveSettings.h"
+#include "source/zuna-interop/redirect/binding/helpers.h"
 #include "source/zuna-interop/redirect/binding/terminal-redirect.h"
-#include "source/zuna-interop/redirect/helpers.h"
 
 namespace nQBSKW220 {
 
@@ -249,7 +250,7 @@ bool tRouteSpecifierImplementation::holdsCoordinatorDestination(const std::strin
     const auto& route = settings_.fields();
     if (route.destinationDevices.size() != 1 || route.destinationCoordinatorFlags[0] == 0)
         return false;
-    const std::string& stored = nQBSKW230::getCachedDestinationName(settings_, 0, status);
+    const std::string& stored = settings_.fields().getCachedDestinationName(0, status);
     return nQBSKW230::terminalNamesEqual(stored, uri, status) && !status.isError();
 }
 
@@ -368,7 +369,7 @@ bool tRouteSpecifierImplementation::equalsStoredDestinations(const tDestinationL
             list.coordinatorFlags[i] != route.destinationCoordinatorFlags[i])
             return false;
         if (list.coordinatorFlags[i] != 0 &&
-            !nQBSKW230::terminalNamesEqual(nQBSKW230::getCachedDestinationName(settings_, i, status), list.uris[i],
+            !nQBSKW230::terminalNamesEqual(settings_.fields().getCachedDestinationName(i, status), list.uris[i],
                                            status))
             return false;
     }

@@ -7,6 +7,7 @@
 #include "qbskw/primitiveSettings.h"
 #include "source/common/tProbablyOnlyN.h"
 #include "source/common/vocabulary.h"
+#include "source/terminalUtilities/terminalURIs.h"
 
 namespace nQBSKW230 {
 
@@ -27,6 +28,26 @@ struct tTerminalOperationPrimitiveSettings::tFields
     std::u16string descriptiveName;
     t210DeviceTopographies deviceTopographies;
     tStatus2 constructionStatus;
+
+    /// The URI of terminal `index`, which the coordinator is sent: built from its device and local name on first use
+    /// (an empty entry is not built yet) and kept in terminalURIs, then read as kept. An index from the count of
+    /// terminals on gives kStatusInvalidArgument. The reference is to the kept text.
+    const std::string& getCachedTerminalURI(uint32_t index, tStatus2& status)
+    {
+        static const std::string kNone;
+        if (index >= devices.size()) {
+            setError(status, kStatusInvalidArgument, redirectHelpersOrigin());
+            return kNone;
+        }
+        std::string& cached = terminalURIs[index];
+        if (!cached.empty() || status.isError())
+            return cached;
+        std::string uri;
+        getTerminalURI(devices[index], terminalNames[index], uri, status);
+        if (!status.isError())
+            cached = std::move(uri);
+        return cached;
+    }
 };
 
 } // namespace nQBSKW230

@@ -7,6 +7,7 @@
 #include "source/common/status/tStatusAdapters.h"
 #include "source/routeExperts/terminalNaming.h"
 #include "source/skwFacade/routeRedirection.h"
+#include "source/zuna-interop/redirect/binding/helpers.h"
 #include "source/zuna-interop/redirect/binding/redirectionLevel.h"
 #include "source/zuna-interop/redirect/helpers.h"
 

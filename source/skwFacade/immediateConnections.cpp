@@ -8,8 +8,8 @@
 #include "source/skwFacade/routeRedirection.h"
 #include "source/skwFacade/tSKWFacade.h"
 #include "source/skwFacade/terminalOperations.h"
+#include "source/zuna-interop/redirect/binding/helpers.h"
 #include "source/zuna-interop/redirect/binding/tImmediateRoutingSession.h"
-#include "source/zuna-interop/redirect/helpers.h"
 
 namespace nQBSKW230 {
 

@@ -3,7 +3,8 @@
 #include "source/skwFacade/tPrivateFacadeTransport.h"
 
 #include "source/common/tProcessWide.h"
-#include "source/skwFacade/immediateSessionAccess.h"
+#include "source/zuna-interop/redirect/binding/redirectionLevel.h"
+#include "source/zuna-interop/redirect/binding/tImmediateRoutingSession.h"
 
 #include <new>
 
@@ -12,7 +13,6 @@ namespace nQBSKW230 {
 namespace {
 
 constexpr tLibLoadParameters kLoadParameters{1, kKernelServiceURL, 0};
-constexpr tSyncParameters kSyncParameters{kSyncKindMutex, {}};
 
 /// Gives back the interface and the library, dropping their failures, and frees the holder.
 void tearDown(tPrivateFacadeTransport*& transport)
@@ -27,12 +27,6 @@ void tearDown(tPrivateFacadeTransport*& transport)
         libUnload(transport->library, &dropped);
     delete transport;
     transport = nullptr;
-}
-
-void closeSync(iSync*& sync, int32_t* status)
-{
-    syncClose(sync, status);
-    sync = nullptr;
 }
 
 int32_t open(tTransportState& state)
@@ -57,13 +51,15 @@ int32_t open(tTransportState& state)
             tearDown(state.transport);
     }
 
-    state.redirectionLevelSync = syncOpen(kSyncParameters, &status);
-    state.immediateSessionSync = syncOpen(kSyncParameters, &status);
+    tRedirectionLevels& levels = processWide<tRedirectionLevels>();
+    tImmediateRoutingSession& immediate = processWide<tImmediateRoutingSession>();
+    levels.openSync(status);
+    immediate.openSync(status);
     if (isError(status)) {
         // Whichever step failed, nothing of the opening stays open.
         tearDown(state.transport);
-        closeSync(state.redirectionLevelSync, nullptr);
-        closeSync(state.immediateSessionSync, nullptr);
+        levels.closeSync(nullptr);
+        immediate.closeSync();
     }
     return status;
 }
@@ -71,14 +67,16 @@ int32_t open(tTransportState& state)
 int32_t close(tTransportState& state)
 {
     int32_t status = 0;
-    if (state.redirectionLevelSync) {
+    tRedirectionLevels& levels = processWide<tRedirectionLevels>();
+    if (levels.isSyncOpen()) {
         int32_t closing = 0;
-        closeSync(state.redirectionLevelSync, &closing);
+        levels.closeSync(&closing);
         setError(status, closing);
     }
     tearDown(state.transport);
-    endImmediateRoutingSession();
-    closeSync(state.immediateSessionSync, nullptr);
+    tImmediateRoutingSession& immediate = processWide<tImmediateRoutingSession>();
+    immediate.end();
+    immediate.closeSync();
     return status;
 }
 

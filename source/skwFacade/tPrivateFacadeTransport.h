@@ -1,9 +1,9 @@
-// The connection to the kernel-side service, and the two sync objects that are open for as long as it is.
+// The connection to the kernel-side service. The module's first stage opens it, and then the sync objects of the
+// redirection levels and of the immediate routing session, which those own; its last stage closes them again.
 
 #pragma once
 
 #include "platform/vos/library.h"
-#include "platform/vos/sync.h"
 #include "source/common/vocabulary.h"
 
 namespace nQBSKW230 {
@@ -15,16 +15,10 @@ struct tPrivateFacadeTransport
     void* facadeInterface = nullptr;
 };
 
-/// A process-wide object. Its members are null while the transport is closed, and change only under the loader's lock.
+/// A process-wide object. Null while the transport is closed; changes only under the loader's lock.
 struct tTransportState
 {
     tPrivateFacadeTransport* transport = nullptr;
-
-    /// Guards the first reading of the redirection levels.
-    iSync* redirectionLevelSync = nullptr;
-
-    /// Guards the immediate routing session.
-    iSync* immediateSessionSync = nullptr;
 };
 
 enum tTransportReason : uint32_t
@@ -36,8 +30,8 @@ enum tTransportReason : uint32_t
 inline constexpr const char* kKernelServiceURL = "vosktp://localhost/qbskw2k";
 inline constexpr const char* kPrivateFacadeInterfaceName = "qbskw2://iSKWFacade";
 
-/// Opens or closes the transport and returns a status code; any other reason does nothing. A failed opening leaves
-/// nothing open, and closing clears every pointer.
+/// Opens or closes the transport with the two sync objects and returns a status code; any other reason does nothing. A
+/// failed opening leaves nothing open, and closing also ends the immediate routing session.
 int32_t privateFacadeTransportEntry(uint32_t reason);
 
 /// The private facade's exchange while the transport is open, else null.

@@ -5,8 +5,8 @@
 #include "source/common/status/statusToCStatus.h"
 #include "source/skwFacade/routeRedirection.h"
 #include "source/skwFacade/terminalOperations.h"
+#include "source/zuna-interop/redirect/binding/helpers.h"
 #include "source/zuna-interop/redirect/binding/zunaLib.h"
-#include "source/zuna-interop/redirect/helpers.h"
 
 namespace nQBSKW230 {
 

@@ -11,6 +11,7 @@
 #include "source/routeExperts/terminalNaming.h"
 #include "source/skwFacade/routeRedirection.h"
 #include "source/terminalUtilities/tTerminalMap.h"
+#include "source/zuna-interop/redirect/binding/helpers.h"
 #include "source/zuna-interop/redirect/binding/redirectionLevel.h"
 #include "source/zuna-interop/redirect/helpers.h"
 

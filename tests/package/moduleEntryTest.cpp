@@ -6,7 +6,9 @@
 #include "simulator/coordinator/testing.h"
 #include "source/common/tProcessWide.h"
 #include "source/skwFacade/tPrivateFacadeTransport.h"
+#include "source/zuna-interop/redirect/binding/redirectionLevel.h"
 #include "source/zuna-interop/redirect/binding/tImmediateRoutingSession.h"
+#include "tests/simulator/coordinator/sampleCoordinator.h"
 
 #include <gmock/gmock.h>
 
@@ -40,14 +42,21 @@ protected:
     }
 
     static const tTransportState& transport() { return processWide<tTransportState>(); }
+
+    /// Whether the two sync objects of the module's first stage are open; they must be both or neither.
+    static bool syncsOpen()
+    {
+        const bool levels = processWide<tRedirectionLevels>().isSyncOpen();
+        EXPECT_EQ(levels, processWide<tImmediateRoutingSession>().isSyncOpen());
+        return levels;
+    }
 };
 
 TEST_F(ModuleEntry, attachOpensTheTransportAndDetachClosesItInOrder)
 {
     ASSERT_TRUE(moduleEntry(kProcessAttach));
     EXPECT_NE(privateFacadeInterface(), nullptr);
-    EXPECT_NE(transport().redirectionLevelSync, nullptr);
-    EXPECT_NE(transport().immediateSessionSync, nullptr);
+    EXPECT_TRUE(syncsOpen());
 
     moduleEntry(kProcessDetach);
     EXPECT_THAT(stageCalls(),
@@ -56,8 +65,7 @@ TEST_F(ModuleEntry, attachOpensTheTransportAndDetachClosesItInOrder)
                             "packageEvent 2 qbskw2u.dll rzMain", "packageEvent 3 qbskw2u.dll rzMain", "syncClose",
                             "releaseInterface", "libUnload", "syncClose", "packageEvent 1 qbskw2u.dll rzMain"));
     EXPECT_EQ(transport().transport, nullptr);
-    EXPECT_EQ(transport().redirectionLevelSync, nullptr);
-    EXPECT_EQ(transport().immediateSessionSync, nullptr);
+    EXPECT_FALSE(syncsOpen());
 }
 
 TEST_F(ModuleEntry, aFailingOpeningLeavesNothingOpenAndIsNotUndone)
@@ -76,8 +84,8 @@ TEST_F(ModuleEntry, aFailingOpeningLeavesNothingOpenAndIsNotUndone)
         platformCalls().fail(failure.failing, failure.code, failure.skipped);
         EXPECT_FALSE(moduleEntry(kProcessAttach));
         EXPECT_EQ(transport().transport, nullptr);
-        EXPECT_EQ(transport().redirectionLevelSync, nullptr);
-        EXPECT_EQ(transport().immediateSessionSync, nullptr);
+        EXPECT_FALSE(processWide<tRedirectionLevels>().isSyncOpen());
+        EXPECT_FALSE(processWide<tImmediateRoutingSession>().isSyncOpen());
         // Whatever opened was closed again; the failed call itself opened nothing.
         const auto opened = [&](const char* call) {
             return platformCalls().count(call) - (failure.failing == std::string_view(call) ? 1 : 0);
@@ -101,23 +109,38 @@ TEST_F(ModuleEntry, threadsAttachAndDetachWithoutWork)
 
 TEST_F(ModuleEntry, closingEndsTheImmediateRoutingSession)
 {
+    nTest::installSampleCoordinator();
+    const auto sessionMade = [] {
+        tStatus2 status;
+        tImmediateRoutingSession::getInstance(status);
+        EXPECT_EQ(status.code(), 0);
+        return processWide<tImmediateRoutingSession>().handle();
+    };
     tImmediateRoutingSession& immediate = processWide<tImmediateRoutingSession>();
     ASSERT_TRUE(moduleEntry(kProcessAttach));
     moduleEntry(kProcessDetach);
     EXPECT_EQ(nQBSIM::coordinatorCalls().count("destroySession"), 0u) << "never created";
 
+    // Created, but the coordinator dropped it and its replacement failed: there is no handle to destroy.
     ASSERT_TRUE(moduleEntry(kProcessAttach));
-    immediate.created = 1;
+    sessionMade();
+    nQBSIM::dropCoordinatorSessions();
+    nQBSIM::coordinatorCalls().fail("createImmediateSession", -9);
+    tStatus2 refused;
+    immediate.validateTerminalURI("/CoDev1/PFI0", refused);
+    ASSERT_EQ(immediate.handle(), 0u);
+    nQBSIM::coordinatorCalls().start();
     moduleEntry(kProcessDetach);
-    EXPECT_EQ(immediate.created, 0u);
+    EXPECT_FALSE(immediate.isCreated());
     EXPECT_EQ(nQBSIM::coordinatorCalls().count("destroySession"), 0u) << "created without a handle";
 
     ASSERT_TRUE(moduleEntry(kProcessAttach));
-    immediate.created = 1;
-    immediate.session = 42;
+    const uint64_t handle = sessionMade();
+    nQBSIM::coordinatorCalls().start();
     moduleEntry(kProcessDetach);
-    EXPECT_EQ(immediate.created, 0u);
-    EXPECT_THAT(nQBSIM::coordinatorCalls().calls(), ElementsAre("destroySession 42"));
+    EXPECT_FALSE(immediate.isCreated());
+    EXPECT_THAT(nQBSIM::coordinatorCalls().calls(), ElementsAre("destroySession " + std::to_string(handle)));
+    EXPECT_THAT(nQBSIM::coordinatorSessions(), testing::IsEmpty());
 }
 
 } // namespace

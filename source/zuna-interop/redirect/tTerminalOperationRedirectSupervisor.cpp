@@ -3,8 +3,9 @@
 
 #include "source/zuna-interop/redirect/tTerminalOperationRedirectSupervisor.h"
 
+#include "source/runtimeTerminalOperation/tTerminalOperationPrimitiveSettings.h"
+#include "source/zuna-interop/redirect/binding/helpers.h"
 #include "source/zuna-interop/redirect/binding/zunaLib.h"
-#include "source/zuna-interop/redirect/helpers.h"
 #include "source/zuna-interop/redirect/tZunaSocketFactory.h"
 
 namespace nQBSKW230 {
@@ -71,7 +72,7 @@ bool tTerminalOperationRedirectSupervisor::isNamed(uint32_t index) const
 
 bool tTerminalOperationRedirectSupervisor::copyURI(uint32_t index, std::string& uri, tStatus2& status)
 {
-    const std::string& cached = getCachedTerminalURI(settings_, index, status);
+    const std::string& cached = settings_.fields().getCachedTerminalURI(index, status);
     guarded(status, [&] { uri = cached; });
     return !status.isError();
 }

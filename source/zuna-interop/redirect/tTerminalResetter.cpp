@@ -3,6 +3,7 @@
 #include "source/zuna-interop/redirect/tTerminalResetter.h"
 
 #include "source/routeExperts/tRoutePrimitiveSettings.h"
+#include "source/terminalUtilities/terminalURIs.h"
 #include "source/zuna-interop/redirect/binding/zunaLib.h"
 #include "source/zuna-interop/redirect/helpers.h"
 

@@ -6,6 +6,9 @@
 #include "qbskw/skwFacade.h"
 #include "source/common/status/tStatusAdapters.h"
 #include "source/common/text/caseFold.h"
+#include "source/routeExperts/tRoutePrimitiveSettings.h"
+#include "source/terminalUtilities/terminalURIs.h"
+#include "source/zuna-interop/redirect/binding/helpers.h"
 #include "source/zuna-interop/redirect/binding/zunaLib.h"
 #include "source/zuna-interop/redirect/featureToggles.h"
 #include "source/zuna-interop/redirect/helpers.h"
@@ -138,7 +141,7 @@ bool tZunaRedirectPrimitiveSupervisor::nameDestination(uint32_t index, tEnd& des
     const bool coordinatorOnly = fields.destinationCoordinatorFlags[index] != 0;
     if (!coordinatorOnly && isUnusable(fields.destinationDevices[index], fields.destinationTerminals[index]))
         return false;
-    const std::string& name = getCachedDestinationName(settings_, index, status);
+    const std::string& name = settings_.fields().getCachedDestinationName(index, status);
     guarded(status, [&] { destination.name = name; });
     if (!coordinatorOnly)
         applyHFRule(fields.destinationDevices[index], destination, status);

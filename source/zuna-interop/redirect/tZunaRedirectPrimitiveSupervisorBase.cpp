@@ -3,8 +3,8 @@
 #include "source/zuna-interop/redirect/tZunaRedirectPrimitiveSupervisorBase.h"
 
 #include "platform/runtime/iRuntimeFacade2.h"
+#include "source/zuna-interop/redirect/binding/helpers.h"
 #include "source/zuna-interop/redirect/binding/zunaLib.h"
-#include "source/zuna-interop/redirect/helpers.h"
 #include "source/zuna-interop/redirect/tZunaSocketFactory.h"
 
 #include <string>

@@ -3,8 +3,9 @@
 #include "source/zuna-interop/redirect/tZunaRedirectWiredOrPrimitiveSupervisor.h"
 
 #include "source/common/status/statusToCStatus.h"
+#include "source/terminalUtilities/terminalURIs.h"
+#include "source/zuna-interop/redirect/binding/helpers.h"
 #include "source/zuna-interop/redirect/binding/zunaLib.h"
-#include "source/zuna-interop/redirect/helpers.h"
 
 namespace nQBSKW230 {
 namespace {

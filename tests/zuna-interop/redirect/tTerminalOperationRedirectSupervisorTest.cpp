@@ -6,8 +6,8 @@
 
 #include "platform/runtime/controlParameterBlocks.h"
 #include "source/common/status/statusToCStatus.h"
+#include "source/zuna-interop/redirect/binding/helpers.h"
 #include "source/zuna-interop/redirect/binding/zunaLib.h"
-#include "source/zuna-interop/redirect/helpers.h"
 #include "tests/zuna-interop/redirect/redirectSupervisors.h"
 
 #include <gmock/gmock.h>

@@ -5,7 +5,7 @@
 #include "platform/os/errorNumbers.h"
 #include "platform/vos/sync.h"
 #include "source/common/tProcessWide.h"
-#include "source/skwFacade/tPrivateFacadeTransport.h"
+#include "source/common/vocabulary.h"
 
 #include <algorithm>
 
@@ -13,6 +13,8 @@ namespace nQBSKW230 {
 namespace {
 
 using namespace nQBOS;
+
+constexpr tSyncParameters kSyncParameters{kSyncKindMutex, {}};
 
 /// Room for a value name, as the registry allows them.
 constexpr uint32_t kValueNameChars = 256;
@@ -43,7 +45,7 @@ int32_t cached(std::atomic<bool>& known, std::atomic<int32_t>& value, tCompute&&
         return value.load(std::memory_order_relaxed);
     // Without the lock (the transport did not open) the value is still right; it may only be read twice.
     int32_t ignored = 0;
-    const tSyncLock lock(processWide<tTransportState>().redirectionLevelSync, ignored);
+    const tSyncLock lock(processWide<tRedirectionLevels>().sync, ignored);
     if (!known.load(std::memory_order_acquire)) {
         const int32_t computed = compute();
         // A level read without memory is this call's best guess only; the next caller reads the registry again.
@@ -56,6 +58,17 @@ int32_t cached(std::atomic<bool>& known, std::atomic<int32_t>& value, tCompute&&
 }
 
 } // namespace
+
+void tRedirectionLevels::openSync(int32_t& status)
+{
+    sync = syncOpen(kSyncParameters, &status);
+}
+
+void tRedirectionLevels::closeSync(int32_t* status)
+{
+    syncClose(sync, status);
+    sync = nullptr;
+}
 
 uint32_t largestDwordValue(tRegistryKey* key)
 {

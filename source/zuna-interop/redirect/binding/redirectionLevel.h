@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/os/registry.h"
+#include "platform/vos/sync.h"
 
 #include <atomic>
 #include <cstdint>
@@ -39,6 +40,15 @@ struct tRedirectionLevels
     std::atomic<int32_t> level{0};
     std::atomic<bool> simulatedLevelKnown{false};
     std::atomic<int32_t> simulatedLevel{0};
+
+    /// Guards the first reading of each level. It opens with the kernel transport at the module's first stage (with
+    /// the platform's codes in `status`) and closes at its last, under the loader's lock when no reading runs; a
+    /// reading without it is still right, and may only read the registry twice.
+    void openSync(int32_t& status);
+    void closeSync(int32_t* status);
+    bool isSyncOpen() const { return sync != nullptr; }
+
+    nQBVOS::iSync* sync = nullptr;
 };
 
 /// A setting is a key, not a value: the largest REG_DWORD among all the values of HKLM\path, whatever their names,

@@ -4,8 +4,6 @@
 
 #include "source/common/status/statusToCStatus.h"
 #include "source/common/tProcessWide.h"
-#include "source/skwFacade/immediateSessionAccess.h"
-#include "source/skwFacade/tPrivateFacadeTransport.h"
 #include "source/zuna-interop/redirect/binding/zunaLib.h"
 
 namespace nQBSKW230 {
@@ -21,11 +19,13 @@ constexpr const char* kTriggerBusModifier = "useTriggerBusType";
 constexpr const char* kPxiTriggerBus = "PXI_Trig";
 constexpr const char* kInterBoardTriggerBus = "VSYN";
 
-/// Holds the session's lock for a scope. When the lock cannot be had, the work goes on without it.
+constexpr tSyncParameters kSyncParameters{kSyncKindMutex, {}};
+
+/// Holds the session's sync object for a scope. When it cannot be had, the work goes on without it.
 class tSessionLock
 {
 public:
-    tSessionLock() : lock_(processWide<tTransportState>().immediateSessionSync, notHeld_) {}
+    explicit tSessionLock(iSync* sync) : lock_(sync, notHeld_) {}
 
 private:
     int32_t notHeld_ = 0;
@@ -77,14 +77,14 @@ void copyCStatus(const tCStatus& from, tCStatus& to)
 
 } // namespace
 
-tImmediateRoutingSession::tImmediateRoutingSession() : api(&kSessionZunaLib) {}
+tImmediateRoutingSession::tImmediateRoutingSession() : api_(&kSessionZunaLib) {}
 
 tImmediateRoutingSession* tImmediateRoutingSession::getInstance(tStatus2& status)
 {
     tImmediateRoutingSession& self = processWide<tImmediateRoutingSession>();
     if (self.isCreated())
         return &self;
-    const tSessionLock lock;
+    const tSessionLock lock(self.sync_);
     if (!self.isCreated())
         self.createImmediateSession(status);
     return &self;
@@ -93,9 +93,9 @@ tImmediateRoutingSession* tImmediateRoutingSession::getInstance(tStatus2& status
 void tImmediateRoutingSession::createImmediateSession(tStatus2& status)
 {
     tCoordinatorStatus record;
-    session = api->createImmediateSession(record.forCoordinator());
+    session_ = api_->createImmediateSession(record.forCoordinator());
     if (!isError(record.code))
-        created.store(1, std::memory_order_release);
+        created_.store(1, std::memory_order_release);
     cStatusToStatus(record, status);
 }
 
@@ -104,17 +104,23 @@ void tImmediateRoutingSession::recover(tCStatus& status)
     status.code = 0;
     if (status.json)
         resetCStatusJson(&status, nullptr);
-    api->destroySession(session);
-    session = api->createImmediateSession(coordinatorStatus(status));
+    api_->destroySession(session_);
+    session_ = api_->createImmediateSession(coordinatorStatus(status));
 }
 
 template <class tCall, class tFold>
-auto tImmediateRoutingSession::guardedCall(tCall&& call, tFold&& fold)
+auto tImmediateRoutingSession::guardedCall(tStatus2& status, tCall&& call, tFold&& fold)
 {
-    const tSessionLock lock;
+    const tSessionLock lock(sync_);
     tCoordinatorStatus record;
+    // Asked under the sync object, so that a call that came while the session was ended does not make a session of its
+    // own, which nothing would end.
+    if (!isCreated()) {
+        setError(status, kStatusGenericFailure);
+        return decltype(call(record))();
+    }
     // A session that is known to be missing is replaced first; one that turns out to be gone, once.
-    const bool replacedFirst = session == 0;
+    const bool replacedFirst = session_ == 0;
     if (replacedFirst)
         recover(record);
     auto answer = call(record);
@@ -136,11 +142,8 @@ void tImmediateRoutingSession::connect(const std::string& host, const std::strin
         setError(status, kStatusGenericFailure);
         return;
     }
-    if (!isCreated()) {
-        setError(status, kStatusGenericFailure);
-        return;
-    }
     guardedCall(
+        status,
         [&](tCStatus& record) {
             calculate(source, destination, flags, record);
             return true;
@@ -158,13 +161,10 @@ void tImmediateRoutingSession::disconnect(const std::string& host, const std::st
         setError(status, kStatusGenericFailure);
         return;
     }
-    if (!isCreated()) {
-        setError(status, kStatusGenericFailure);
-        return;
-    }
     guardedCall(
+        status,
         [&](tCStatus& record) {
-            api->destroyImmediateRoute(session, source.c_str(), destination.c_str(), coordinatorStatus(record));
+            api_->destroyImmediateRoute(session_, source.c_str(), destination.c_str(), coordinatorStatus(record));
             return true;
         },
         [&](const tCStatus& record) {
@@ -178,12 +178,9 @@ bool tImmediateRoutingSession::validateTerminalURI(const std::string& uri, tStat
 {
     if (status.isError())
         return false;
-    if (!isCreated()) {
-        setError(status, kStatusGenericFailure);
-        return false;
-    }
     return guardedCall(
-        [&](tCStatus& record) { return api->validateTerminalURI(session, uri.c_str(), coordinatorStatus(record)); },
+        status,
+        [&](tCStatus& record) { return api_->validateTerminalURI(session_, uri.c_str(), coordinatorStatus(record)); },
         [&](const tCStatus& record) { cStatusToStatus(record, status); });
 }
 
@@ -191,13 +188,10 @@ bool tImmediateRoutingSession::areTerminalURIsEqual(const std::string& a, const 
 {
     if (status.isError())
         return false;
-    if (!isCreated()) {
-        setError(status, kStatusGenericFailure);
-        return false;
-    }
     return guardedCall(
+        status,
         [&](tCStatus& record) {
-            return api->areTerminalURIsEqual(session, a.c_str(), b.c_str(), coordinatorStatus(record));
+            return api_->areTerminalURIsEqual(session_, a.c_str(), b.c_str(), coordinatorStatus(record));
         },
         [&](const tCStatus& record) { cStatusToStatus(record, status); });
 }
@@ -211,33 +205,50 @@ void tImmediateRoutingSession::calculate(const std::string& source, const std::s
     const auto attempt = [&](const char* triggerBus) {
         tCoordinatorStatus copy;
         copyCStatus(status, copy);
-        const tImmediateRouteAttributes attributes(*api, flags, copy);
-        api->RouteModifiers_setStringModifier(attributes.modifiers(), kTriggerBusModifier, triggerBus,
-                                              copy.forCoordinator());
-        api->calculateRoute(session, source.c_str(), destination.c_str(), attributes.attributes(),
-                            copy.forCoordinator());
+        const tImmediateRouteAttributes attributes(*api_, flags, copy);
+        api_->RouteModifiers_setStringModifier(attributes.modifiers(), kTriggerBusModifier, triggerBus,
+                                               copy.forCoordinator());
+        api_->calculateRoute(session_, source.c_str(), destination.c_str(), attributes.attributes(),
+                             copy.forCoordinator());
         return !isError(copy.code);
     };
     if (attempt(kPxiTriggerBus) || attempt(kInterBoardTriggerBus))
         return;
-    const tImmediateRouteAttributes attributes(*api, flags, status);
-    api->calculateRoute(session, source.c_str(), destination.c_str(), attributes.attributes(),
-                        coordinatorStatus(status));
+    const tImmediateRouteAttributes attributes(*api_, flags, status);
+    api_->calculateRoute(session_, source.c_str(), destination.c_str(), attributes.attributes(),
+                         coordinatorStatus(status));
 }
 
 void tImmediateRoutingSession::end()
 {
     if (!isCreated())
         return;
-    if (session != 0)
-        api->destroySession(session);
-    session = 0;
-    created.store(0, std::memory_order_release);
+    // Under the sync object like every change of the handle, so that a call that is still running keeps its session
+    // until it is done, and a replacement that it makes is not lost.
+    const tSessionLock lock(sync_);
+    if (!isCreated())
+        return;
+    if (session_ != 0)
+        api_->destroySession(session_);
+    session_ = 0;
+    created_.store(0, std::memory_order_release);
 }
 
-void endImmediateRoutingSession()
+uint64_t tImmediateRoutingSession::handle()
 {
-    processWide<tImmediateRoutingSession>().end();
+    const tSessionLock lock(sync_);
+    return session_;
+}
+
+void tImmediateRoutingSession::openSync(int32_t& status)
+{
+    sync_ = syncOpen(kSyncParameters, &status);
+}
+
+void tImmediateRoutingSession::closeSync()
+{
+    syncClose(sync_, nullptr);
+    sync_ = nullptr;
 }
 
 } // namespace nQBSKW230

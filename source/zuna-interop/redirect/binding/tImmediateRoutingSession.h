@@ -23,7 +23,8 @@ inline constexpr uint32_t kImmediatePlain = 0;
 inline constexpr uint32_t kImmediateInverted = 2;
 
 /// A process-wide object. URIs are full terminal names in UTF-8, and the host must be empty: immediate routes on other
-/// hosts do not go through the coordinator.
+/// hosts do not go through the coordinator. Every operation may be called from any thread: the session's sync object
+/// serialises its creation, every coordinator call on it and its end, so that the handle changes only under it.
 class tImmediateRoutingSession
 {
 public:
@@ -47,33 +48,47 @@ public:
     bool validateTerminalURI(const std::string& uri, tStatus2& status);
     bool areTerminalURIsEqual(const std::string& a, const std::string& b, tStatus2& status);
 
+    /// At unload: destroys the coordinator session when there is one, and clears the flag. Reports nothing.
+    void end();
+
+    bool isCreated() const { return created_.load(std::memory_order_acquire) != 0; }
+
+    /// The coordinator's handle as it is now: 0 until made, and after a replacement that failed.
+    uint64_t handle();
+
+    /// The sync object opens with the kernel transport at the module's first stage (with the platform's codes in
+    /// `status`) and closes at its last, after end(). Without it the session works on unguarded.
+    void openSync(int32_t& status);
+    void closeSync();
+    bool isSyncOpen() const { return sync_ != nullptr; }
+
+private:
+    /// Makes the coordinator session, under the sync object; it counts as created only when the coordinator reports
+    /// no error.
+    void createImmediateSession(tStatus2& status);
+
     /// The route's calculation, which connects it: through a PXI trigger line if the coordinator can, else through the
     /// inter-board trigger bus, else as the coordinator likes. Only the last attempt's outcome reaches the status.
     void calculate(const std::string& source, const std::string& destination, uint32_t flags, tCStatus& status);
 
-    /// Makes the coordinator session; the session counts as created only when the coordinator reports no error.
-    void createImmediateSession(tStatus2& status);
-
-    /// At unload: destroys the coordinator session when there is one, and clears the flag. Reports nothing.
-    void end();
-
-    bool isCreated() const { return created.load(std::memory_order_acquire) != 0; }
-
-    /// The process-wide binding that the session calls the coordinator through.
-    const qbzunaapi::dynlib::ZunaLibInterface* api;
-    /// The coordinator's handle; 0 until made, and after a replacement that failed. Changes only under the lock.
-    uint64_t session = 0;
-    /// 1 once the first creation succeeded; set after the handle is stored.
-    tSyncAtomicU32 created{0};
-
-private:
-    /// Makes a coordinator call under the session's lock, and once more on a fresh session when the coordinator has
-    /// dropped the old one; then `fold` takes the call's status, under the lock still.
+    /// Makes a coordinator call under the sync object, and once more on a fresh session when the coordinator has
+    /// dropped the old one; then `fold` takes the call's status, under the sync object still. A session that was never
+    /// created, or was ended, gives kStatusGenericFailure and no call.
     template <class tCall, class tFold>
-    auto guardedCall(tCall&& call, tFold&& fold);
+    auto guardedCall(tStatus2& status, tCall&& call, tFold&& fold);
 
     /// Replaces the coordinator session by a new one, in `status` cleared first.
     void recover(tCStatus& status);
+
+    /// The process-wide binding that the session calls the coordinator through.
+    const qbzunaapi::dynlib::ZunaLibInterface* api_;
+    /// Opened and closed only under the loader's lock, when no call runs.
+    iSync* sync_ = nullptr;
+    /// The coordinator's handle. Changes only under the sync object.
+    uint64_t session_ = 0;
+    /// 1 once the first creation succeeded, 0 again once ended; set after the handle is stored, under the sync object,
+    /// and read without it first.
+    tSyncAtomicU32 created_{0};
 };
 
 } // namespace nQBSKW230

@@ -9,6 +9,10 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace nQBSKW230 {
 namespace {
 
@@ -148,6 +152,15 @@ TEST_F(ImmediateRoutingSession, reportsOnlyWhatTheLastAttemptMet)
     EXPECT_EQ(coordinatorCalls().count("calculateRoute"), 6u);
 }
 
+TEST_F(ImmediateRoutingSession, passesOnTheWarningsOfTheAttemptThatCounts)
+{
+    created();
+    // PFI2 has no trigger-bus link, so the third attempt is the one that counts; it succeeds with a warning.
+    coordinatorCalls().fail("calculateRoute", 77, 2);
+    EXPECT_THAT(connect("/CoDev1/PFI2", "/CoDev2/PFI2"), HasCode(77));
+    EXPECT_EQ(coordinatorCalls().count("calculateRoute"), 3u);
+}
+
 TEST_F(ImmediateRoutingSession, asksForAnInvertedRouteWithFlagTwoAndRefusesOtherFlags)
 {
     created();
@@ -175,7 +188,7 @@ TEST_F(ImmediateRoutingSession, replacesASessionThatTheCoordinatorDroppedOnce)
     EXPECT_EQ(coordinatorCalls().count("destroySession"), 1u);
     EXPECT_EQ(coordinatorCalls().count("createImmediateSession"), 1u);
     ASSERT_EQ(coordinatorSessions().size(), 1u);
-    EXPECT_EQ(coordinatorSessions()[0].handle, session().session);
+    EXPECT_EQ(coordinatorSessions()[0].handle, session().handle());
     EXPECT_EQ(coordinatorSessions()[0].immediateRoutes, 1u);
 
     // A second refusal on the fresh session reaches the caller.
@@ -193,7 +206,7 @@ TEST_F(ImmediateRoutingSession, replacesASessionWhoseReplacementFailedBeforeTheN
     nQBSIM::dropCoordinatorSessions();
     coordinatorCalls().fail("createImmediateSession", -9);
     EXPECT_THAT(connect("/CoDev1/PFI0", "/CoDev2/PFI0"), HasCode(-9));
-    EXPECT_EQ(session().session, 0u);
+    EXPECT_EQ(session().handle(), 0u);
     EXPECT_TRUE(session().isCreated());
 
     // The replacement made before the call is the only one, even when the call finds it gone.
@@ -205,7 +218,7 @@ TEST_F(ImmediateRoutingSession, replacesASessionWhoseReplacementFailedBeforeTheN
     EXPECT_EQ(coordinatorCalls().count("createImmediateSession"), 1u);
 
     EXPECT_THAT(connect("/CoDev1/PFI0", "/CoDev2/PFI0"), IsOk());
-    EXPECT_NE(session().session, 0u);
+    EXPECT_NE(session().handle(), 0u);
 }
 
 TEST_F(ImmediateRoutingSession, disconnectsAndDropsWhatIsNoFailureOfItsOwn)
@@ -240,9 +253,64 @@ TEST_F(ImmediateRoutingSession, asksTheCoordinatorAboutTerminalURIs)
     EXPECT_THAT(failed, HasCode(-5));
 }
 
+/// Several threads at once on the one session, while the coordinator drops its sessions and the session is ended: a
+/// replacement made by one thread is never lost to another, so the coordinator holds one session at most, and none once
+/// the session has been ended.
+TEST_F(ImmediateRoutingSession, keepsOneCoordinatorSessionWhileThreadsCallItAtOnce)
+{
+    created();
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 60;
+    std::atomic<int> unexpected{0};
+    std::atomic<int> running{kThreads};
+    std::vector<std::thread> callers;
+    for (int thread = 0; thread < kThreads; ++thread) {
+        callers.emplace_back([&, thread] {
+            // A drop between a replacement and its retry, or an end before the call, may reach the caller.
+            const auto note = [&](const tStatus2& status) {
+                if (status.code() != 0 && status.code() != QBZUNAAPI_STATUS_SESSION_NOT_VALID &&
+                    status.code() != kStatusGenericFailure)
+                    ++unexpected;
+            };
+            const std::string terminal = "/CoDev1/PFI" + std::to_string(thread);
+            for (int round = 0; round < kRounds; ++round) {
+                tStatus2 status;
+                tImmediateRoutingSession* immediate = tImmediateRoutingSession::getInstance(status);
+                if (round % 2 == 0)
+                    immediate->validateTerminalURI(terminal, status);
+                else
+                    immediate->areTerminalURIsEqual(terminal, terminal, status);
+                note(status);
+                if (thread == 0) {
+                    // The one route without a trigger bus, so that no other route competes for it.
+                    tStatus2 connecting;
+                    immediate->connect("", "/CoDev1/PFI2", "/CoDev2/PFI2", 0, connecting);
+                    note(connecting);
+                    tStatus2 disconnecting;
+                    immediate->disconnect("", "/CoDev1/PFI2", "/CoDev2/PFI2", disconnecting);
+                    note(disconnecting);
+                }
+            }
+            --running;
+        });
+    }
+    for (int round = 1; running.load() > 0; ++round) {
+        nQBSIM::dropCoordinatorSessions();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (round % 5 == 0)
+            session().end();
+    }
+    for (std::thread& caller : callers)
+        caller.join();
+    EXPECT_EQ(unexpected.load(), 0);
+    EXPECT_LE(coordinatorSessions().size(), 1u);
+    session().end();
+    EXPECT_THAT(coordinatorSessions(), IsEmpty()) << "a replaced session was lost";
+}
+
 TEST_F(ImmediateRoutingSession, endsItsCoordinatorSessionOnceAtUnload)
 {
-    const uint64_t handle = created().session;
+    const uint64_t handle = created().handle();
     coordinatorCalls().start();
     session().end();
     session().end();

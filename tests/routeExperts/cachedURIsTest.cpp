@@ -2,7 +2,9 @@
 
 #include "simulator/kernel/kernelService.h"
 #include "simulator/machine/sampleMachine.h"
-#include "source/zuna-interop/redirect/helpers.h"
+#include "source/routeExperts/tRoutePrimitiveSettings.h"
+#include "source/runtimeTerminalOperation/tTerminalOperationPrimitiveSettings.h"
+#include "source/terminalUtilities/terminalURIs.h"
 #include "tests/support/matchers.h"
 
 #include <gmock/gmock.h>
@@ -32,8 +34,9 @@ TEST_F(CachedURIs, aDestinationsNameIsBuiltOnceAndThenReadFromTheSettings)
                              {1, 1}, status, 0);
     ASSERT_THAT(status, IsOk());
 
-    EXPECT_EQ(getCachedDestinationName(settings, 0, status), "/Kept/Name") << "a stored name is not built again";
-    EXPECT_EQ(getCachedDestinationName(settings, 1, status), "/Generator/SampleClock");
+    EXPECT_EQ(settings.fields().getCachedDestinationName(0, status), "/Kept/Name")
+        << "a stored name is not built again";
+    EXPECT_EQ(settings.fields().getCachedDestinationName(1, status), "/Generator/SampleClock");
     EXPECT_EQ(settings.destinationURI(1), "/Generator/SampleClock") << "kept in the overflow entry";
     // With the machine gone the name could not be built again; the kept one is what the second look gives.
     nQBSIM::kernelService().reset();
@@ -41,7 +44,7 @@ TEST_F(CachedURIs, aDestinationsNameIsBuiltOnceAndThenReadFromTheSettings)
     std::string rebuilt;
     buildFullTerminalName(kGenerator, kSampleClock, rebuilt, rebuilding);
     ASSERT_TRUE(rebuilding.isError());
-    EXPECT_EQ(getCachedDestinationName(settings, 1, status), "/Generator/SampleClock");
+    EXPECT_EQ(settings.fields().getCachedDestinationName(1, status), "/Generator/SampleClock");
     EXPECT_THAT(status, IsOk());
 }
 
@@ -52,12 +55,12 @@ TEST_F(CachedURIs, aTerminalsURIIsBuiltOnceFromItsDeviceAndName)
     settings.setTerminalLists({kDigitizer, kGenerator}, {"Line3", "PXI_Trig1"}, status);
     ASSERT_THAT(status, IsOk());
 
-    EXPECT_EQ(getCachedTerminalURI(settings, 1, status), "/Generator/PXI_Trig1");
+    EXPECT_EQ(settings.fields().getCachedTerminalURI(1, status), "/Generator/PXI_Trig1");
     EXPECT_EQ(settings.terminalURI(1), "/Generator/PXI_Trig1");
     EXPECT_EQ(settings.terminalURI(0), "") << "only the entry asked for is built";
-    EXPECT_EQ(getCachedTerminalURI(settings, 0, status), "/Digitizer/Line3");
+    EXPECT_EQ(settings.fields().getCachedTerminalURI(0, status), "/Digitizer/Line3");
     nQBSIM::kernelService().reset();
-    EXPECT_EQ(getCachedTerminalURI(settings, 0, status), "/Digitizer/Line3");
+    EXPECT_EQ(settings.fields().getCachedTerminalURI(0, status), "/Digitizer/Line3");
     EXPECT_THAT(status, IsOk());
 }
 
@@ -66,14 +69,14 @@ TEST_F(CachedURIs, anIndexBeyondTheListOrAnErrorStatusBuildsNothing)
     tStatus2 status;
     nQBSKW220::tRoutePrimitiveSettings route;
     nQBSKW230::tTerminalOperationPrimitiveSettings operation;
-    EXPECT_EQ(getCachedDestinationName(route, 0, status), "");
-    EXPECT_THAT(status, HasCode(kStatusInvalidArgument));
-    EXPECT_EQ(getCachedTerminalURI(operation, 3, status = {}), "");
+    EXPECT_EQ(route.fields().getCachedDestinationName(0, status), "");
+    EXPECT_THAT(status, nTest::IsRaisedIn(kStatusInvalidArgument, "zuna-interop/redirect/helpers"));
+    EXPECT_EQ(operation.fields().getCachedTerminalURI(3, status = {}), "");
     EXPECT_THAT(status, HasCode(kStatusInvalidArgument));
 
     operation.setTerminalLists({kDigitizer}, {"Line3"}, status = {});
     tStatus2 failed(-1);
-    EXPECT_EQ(getCachedTerminalURI(operation, 0, failed), "");
+    EXPECT_EQ(operation.fields().getCachedTerminalURI(0, failed), "");
     EXPECT_EQ(operation.terminalURI(0), "");
 }
 
@@ -83,7 +86,7 @@ TEST_F(CachedURIs, aNameThatCannotBeBuiltIsNotKept)
     nQBSKW220::tRoutePrimitiveSettings settings;
     settings.setDestination(tGUID(), {1, 0}, "", 1, status, 0);
     ASSERT_THAT(status, IsOk());
-    EXPECT_EQ(getCachedDestinationName(settings, 0, status), "");
+    EXPECT_EQ(settings.fields().getCachedDestinationName(0, status), "");
     EXPECT_TRUE(status.isError()) << "no device of the null GUID";
     EXPECT_EQ(settings.destinationURI(0), "");
 }
