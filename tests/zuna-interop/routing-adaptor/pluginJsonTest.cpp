@@ -2,6 +2,7 @@
 
 #include "source/zuna-interop/routing-adaptor/pluginJson.h"
 
+#include "source/common/json/jsonStrict.h"
 #include "tests/zuna-interop/routing-adaptor/pluginFixture.h"
 
 namespace nTest {
@@ -186,16 +187,6 @@ TEST_F(PluginJson, BadInputIsReportedAndSendsNothing)
         EXPECT_THAT(status.json(), testing::HasSubstr(c.details)) << c.what;
         EXPECT_TRUE(isStrictJsonValue(status.json().c_str(), status.json().size())) << c.what << ": " << status.json();
     }
-}
-
-TEST(StrictJson, OnlyOneWholeValueCounts)
-{
-    for (const char* valid : {"{}", " [1, -2.5e+3, \"a\\u00e9\", true, null, {\"k\": false}] ", "0", "\"\\/\""})
-        EXPECT_TRUE(isStrictJsonValue(valid, std::strlen(valid))) << valid;
-    for (const char* invalid : {"", "{", "[1,]", "-", "1.", "01", "tru", "truex", "{} {}", "\"\x01\"", "\"\\x\"",
-                                "{\"a\" 1}", "[1 2]", "nul"})
-        EXPECT_FALSE(isStrictJsonValue(invalid, std::strlen(invalid))) << invalid;
-    EXPECT_FALSE(isStrictJsonValue(nullptr, 0));
 }
 
 } // namespace

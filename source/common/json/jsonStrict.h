@@ -1,0 +1,13 @@
+// Tells whether a text is one JSON value by the standard's grammar. The in-place reader is lenient on purpose (numbers,
+// literals as prefixes); text that is to enter a reply or a status as it stands must pass this stricter test first.
+
+#pragma once
+
+#include <cstddef>
+
+namespace nQBSKW230 {
+
+/// Whether the `length` bytes at `text` are exactly one JSON value, whitespace around it allowed. Null text is none.
+bool isStrictJsonValue(const char* text, size_t length);
+
+} // namespace nQBSKW230
