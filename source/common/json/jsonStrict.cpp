@@ -9,31 +9,33 @@
 namespace nQBSKW230 {
 namespace {
 
-/// A strict reader of one JSON value: it answers only whether the text is one, and stops at the depth limit.
+/// A strict reader of one JSON value: it answers only whether the text is one, and refuses containers where the JSON
+/// kit's reader refuses them, at its depth limit.
 class tStrictJson
 {
 public:
     tStrictJson(const char* text, size_t length) : p_(text), end_(text + length) {}
 
-    bool wholeValue()
+    bool wholeValue(unsigned depth)
     {
         skipSpace();
-        if (!value(0))
+        if (!value(depth))
             return false;
         skipSpace();
         return p_ == end_;
     }
 
 private:
+    /// `depth` counts the containers around the value.
     bool value(unsigned depth)
     {
-        if (p_ == end_ || depth > kJsonMaxDepth)
+        if (p_ == end_)
             return false;
         switch (*p_) {
         case '{':
-            return container('}', depth, true);
+            return depth < kJsonMaxDepth && container('}', depth, true);
         case '[':
-            return container(']', depth, false);
+            return depth < kJsonMaxDepth && container(']', depth, false);
         case '"':
             return string();
         case 't':
@@ -148,9 +150,9 @@ private:
 
 } // namespace
 
-bool isStrictJsonValue(const char* text, size_t length)
+bool isStrictJsonValue(const char* text, size_t length, unsigned depth)
 {
-    return text && tStrictJson(text, length).wholeValue();
+    return text && tStrictJson(text, length).wholeValue(depth);
 }
 
 } // namespace nQBSKW230

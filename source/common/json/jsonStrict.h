@@ -7,7 +7,9 @@
 
 namespace nQBSKW230 {
 
-/// Whether the `length` bytes at `text` are exactly one JSON value, whitespace around it allowed. Null text is none.
-bool isStrictJsonValue(const char* text, size_t length);
+/// Whether the `length` bytes at `text` are exactly one JSON value, whitespace around it allowed, that the reader takes
+/// whole where it is to stand: inside `depth` containers, which count against the reader's depth limit. Null text is
+/// none.
+bool isStrictJsonValue(const char* text, size_t length, unsigned depth = 0);
 
 } // namespace nQBSKW230

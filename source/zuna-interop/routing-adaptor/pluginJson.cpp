@@ -45,11 +45,15 @@ std::string_view rawText(const tJsonToken& token)
     return {token.start, static_cast<size_t>(token.length)};
 }
 
-/// Inserts `"key":` and the text as it stands when it is one strictly valid JSON value, else as an escaped string, so
-/// that the caller's text can neither break the JSON around it nor add members to it.
+/// The containers around a debug member's value: the status's object and the debug object.
+constexpr unsigned kDebugValueDepth = 2;
+
+/// Inserts `"key":` and the text as it stands when it is one strictly valid JSON value that can stand as a debug
+/// member's value, else as an escaped string, so that the caller's text can neither break the JSON around it nor add
+/// members to it.
 tJsonWriter& writeJsonMember(tJsonWriter& writer, const char* key, std::string_view text)
 {
-    if (!isStrictJsonValue(text.data(), text.size()))
+    if (!isStrictJsonValue(text.data(), text.size(), kDebugValueDepth))
         return writer.writeStringMember({key, std::string(text).c_str()});
     return writer.write([&](char* at) -> char* {
         char* out = jsonOpenMember(at, key, text.size());

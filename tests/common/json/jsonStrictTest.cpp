@@ -2,9 +2,12 @@
 
 #include "source/common/json/jsonStrict.h"
 
+#include "source/common/json/jsonParse.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace nQBSKW230 {
 namespace {
@@ -17,6 +20,28 @@ TEST(StrictJson, OnlyOneWholeValueCounts)
                                 "{\"a\" 1}", "[1 2]", "nul"})
         EXPECT_FALSE(isStrictJsonValue(invalid, std::strlen(invalid))) << invalid;
     EXPECT_FALSE(isStrictJsonValue(nullptr, 0));
+}
+
+std::string nested(size_t depth, const char* inner)
+{
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+// What passes the test must be readable by the reader where it is put, or it breaks the text that it enters.
+TEST(StrictJson, NestsNoDeeperThanTheReaderReadsWhereTheValueStands)
+{
+    for (const char* inner : {"", "1"}) {
+        for (unsigned around : {0u, 2u}) {
+            const std::string deepest = nested(kJsonMaxDepth - around, inner);
+            EXPECT_TRUE(isStrictJsonValue(deepest.data(), deepest.size(), around)) << inner << " inside " << around;
+            const std::string tooDeep = nested(kJsonMaxDepth - around + 1, inner);
+            EXPECT_FALSE(isStrictJsonValue(tooDeep.data(), tooDeep.size(), around)) << inner << " inside " << around;
+        }
+        const std::string deepest = nested(kJsonMaxDepth, inner);
+        EXPECT_NE(jsonContainerEnd(deepest.c_str()), nullptr);
+    }
+    EXPECT_TRUE(isStrictJsonValue("1", 1, kJsonMaxDepth)); // only containers count
+    EXPECT_FALSE(isStrictJsonValue("[]", 2, kJsonMaxDepth));
 }
 
 } // namespace
