@@ -5,8 +5,8 @@
 
 #include "qbskw/routingPlugin.h"
 #include "simulator/machine/sampleMachine.h"
+#include "source/common/json/jsonStrict.h"
 #include "source/common/status/tCStatus.h"
-#include "source/zuna-interop/routing-adaptor/pluginJson.h"
 #include "tests/zuna-interop/routing-adaptor/answeringSupervisor.h"
 
 #include <cstdlib>

@@ -10,11 +10,10 @@
 #include "source/SystemApi/statusToHResult.h"
 #include "source/common/guid/plainGuid.h"
 #include "source/common/status/Exception.h"
+#include "source/common/text/decimalScan.h"
 #include "source/skwFacade/iSKWPrivateFacadeProxy.h"
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
 
 namespace nQBSKW230 {
 namespace {
@@ -37,28 +36,6 @@ bool takeWord(std::string_view& text, std::string_view word)
     if (!text.starts_with(word))
         return false;
     text.remove_prefix(word.size());
-    return true;
-}
-
-/// Takes a decimal number from the front of `text` as a C library's %d would, but refuses one that does not fit.
-bool takeNumber(std::string_view& text, int32_t& value)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    const bool negative = !text.empty() && text.front() == '-';
-    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
-        text.remove_prefix(1);
-    int64_t magnitude = 0;
-    size_t digits = 0;
-    for (; digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])); ++digits) {
-        magnitude = magnitude * 10 + (text[digits] - '0');
-        if (magnitude > int64_t(INT32_MAX) + 1)
-            return false;
-    }
-    if (digits == 0 || (!negative && magnitude > INT32_MAX))
-        return false;
-    text.remove_prefix(digits);
-    value = static_cast<int32_t>(negative ? -magnitude : magnitude);
     return true;
 }
 
@@ -144,8 +121,10 @@ bool parsePortAndLine(std::string_view text, int32_t& port, int32_t& line)
 {
     int32_t parsedPort = 0;
     int32_t parsedLine = 0;
-    if (!takeWord(text, "port") || !takeNumber(text, parsedPort) || !takeWord(text, "line") ||
-        !takeNumber(text, parsedLine))
+    // Each number as a C library's %d reads it, but refused when it does not fit.
+    constexpr tDecimalRange kRange = tDecimalRange::kRefuse;
+    if (!takeWord(text, "port") || !takeDecimal(text, parsedPort, kRange) || !takeWord(text, "line") ||
+        !takeDecimal(text, parsedLine, kRange))
         return false;
     port = parsedPort;
     line = parsedLine;

@@ -3,20 +3,13 @@
 #include "source/common/avos/tAvosStatus.h"
 
 #include "platform/os/errorNumbers.h"
+#include "source/common/text/fixedField.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace nQBSKW230 {
 namespace {
-
-/// Copies at most `room` - 1 characters and NUL-fills the rest of the field.
-void copyField(char* field, size_t room, const char* text)
-{
-    const size_t length = text ? strnlen(text, room - 1) : 0;
-    std::memcpy(field, text ? text : "", length);
-    std::memset(field + length, 0, room - length);
-}
 
 /// A long path keeps its start and its end, which tell more than its middle.
 void copyFile(char (&field)[101], const char* file)

@@ -208,6 +208,30 @@ const char* parseShallowValue(const char* text, tJsonToken* token)
     return parseValueAt(text, token, 0);
 }
 
+/// The bracket that closes the one at `text`, counting brackets of either kind outside strings; the text's NUL when
+/// none does. A backslash in a string steps over the byte after it, unless that is the NUL.
+const char* matchingBracket(const char* text)
+{
+    if (*text != '{' && *text != '[')
+        return nullptr;
+    unsigned depth = 0;
+    const char* p = text;
+    for (; *p; ++p) {
+        if (*p == '"') {
+            for (++p; *p && *p != '"'; ++p)
+                if (*p == '\\' && p[1])
+                    ++p;
+            if (!*p)
+                break;
+        } else if (*p == '{' || *p == '[') {
+            ++depth;
+        } else if ((*p == '}' || *p == ']') && --depth == 0) {
+            return p;
+        }
+    }
+    return p;
+}
+
 /// Any other table: each parser in turn, keeping the furthest error.
 const char* tryEachParser(const tJsonValueParser* table, const char* text, tJsonToken* token)
 {
@@ -384,8 +408,10 @@ const char* jsonFindMember(const char* objectText, const char* key)
     return stop.value;
 }
 
-const char* jsonContainerEnd(const char* text)
+const char* jsonContainerEnd(const char* text, tJsonContainerMatch match)
 {
+    if (match == tJsonContainerMatch::kBracketsOnly)
+        return matchingBracket(text);
     if (*text == '[') {
         const char* end = parseArrayAt(text, nullptr, 0);
         return end ? end - 1 : nullptr;

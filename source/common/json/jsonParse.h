@@ -105,9 +105,20 @@ const char* jsonParseMember(const char* text, tJsonToken* token);
 /// it is parsed whole.
 const char* jsonFindMember(const char* objectText, const char* key);
 
-/// The closing brace or bracket of the well-formed object or array that starts at `text`: the append point of a
-/// writer. Null for anything else, leading whitespace included.
-const char* jsonContainerEnd(const char* text);
+/// How `jsonContainerEnd` finds where a container ends.
+enum class tJsonContainerMatch
+{
+    /// The container must be well formed: its content is parsed whole.
+    kWellFormed,
+    /// Only brackets count, of either kind and outside strings, whatever lies between them: for quoting a peer's text
+    /// as it was sent, well formed or not. A container that never closes ends at the text's NUL.
+    kBracketsOnly,
+};
+
+/// The closing brace or bracket of the object or array that starts at `text`: for a well-formed one the append point
+/// of a writer. Null for anything else, leading whitespace included, and for a container that is not well formed when
+/// that is asked for.
+const char* jsonContainerEnd(const char* text, tJsonContainerMatch match = tJsonContainerMatch::kWellFormed);
 
 inline char* jsonContainerEnd(char* text)
 {

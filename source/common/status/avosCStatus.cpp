@@ -4,6 +4,7 @@
 #include "source/common/json/jsonPut.h"
 #include "source/common/json/jsonValues.h"
 #include "source/common/status/recordText.h"
+#include "source/common/text/fixedField.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,15 +15,6 @@ namespace {
 
 /// Room for a file of 100 characters with its line, or a component, in a fresh object.
 constexpr uint32_t kMemberRoom = 258;
-
-/// The text of a fixed-size field, which a peer may have filled to its last byte.
-template <size_t kSize>
-void copyField(char (&out)[kSize + 1], const char (&field)[kSize])
-{
-    const size_t length = strnlen(field, kSize);
-    std::memcpy(out, field, length);
-    out[length] = 0;
-}
 
 /// The closing brace of the record's object in a buffer of at least `kMemberRoom` bytes, or null.
 char* appendPoint(tCStatus& record)
@@ -46,8 +38,9 @@ bool writeAvosStatusToCStatus(const tAvosStatus& from, tCStatus& into)
 
     char file[sizeof from.file + 1];
     char component[sizeof from.component + 1];
-    copyField(file, from.file);
-    copyField(component, from.component);
+    // A peer may have filled a field to its last byte.
+    copyField(file, sizeof file, from.file, sizeof from.file);
+    copyField(component, sizeof component, from.component, sizeof from.component);
     bool lastFitted = true;
     if (*file) {
         lastFitted = false;

@@ -7,10 +7,11 @@
 #include "platform/text/unicode.h"
 #include "platform/vos/memory.h"
 #include "source/common/tProcessWide.h"
+#include "source/common/text/decimalScan.h"
+#include "source/common/text/fixedField.h"
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <string_view>
 
@@ -26,14 +27,6 @@ constexpr std::string_view kKeyStart = "SOFTWARE\\WOW6432Node\\";
 constexpr std::string_view kKeyMiddle = "\\SystemSettings\\";
 constexpr const char16_t* kValueName = u"Value";
 
-/// Copies at most `size` - 1 characters and a NUL.
-void copyText(char* out, size_t size, const char* text)
-{
-    const size_t length = text ? strnlen(text, size - 1) : 0;
-    std::memcpy(out, text ? text : "", length);
-    out[length] = '\0';
-}
-
 /// Appends to a NUL-terminated text in a buffer of `size` bytes; false when it does not fit.
 bool appendText(char* out, size_t size, std::string_view text)
 {
@@ -48,31 +41,6 @@ bool appendText(char* out, size_t size, std::string_view text)
 constexpr char16_t foldCase(char16_t c)
 {
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-
-bool isSpace(char16_t c)
-{
-    return c == u' ' || (c >= u'\t' && c <= u'\r');
-}
-
-/// Scans a decimal number as "%d" does: blanks, a sign and digits, whatever follows. A number beyond the range of int
-/// stops at its limit. False when there are no digits.
-bool scanDecimal(const char16_t* text, int& out)
-{
-    while (isSpace(*text))
-        ++text;
-    const bool negative = *text == u'-';
-    if (*text == u'-' || *text == u'+')
-        ++text;
-    if (*text < u'0' || *text > u'9')
-        return false;
-    const int64_t limit =
-        negative ? -static_cast<int64_t>(std::numeric_limits<int>::min()) : std::numeric_limits<int>::max();
-    int64_t magnitude = 0;
-    for (; *text >= u'0' && *text <= u'9'; ++text)
-        magnitude = std::min<int64_t>(magnitude * 10 + (*text - u'0'), limit);
-    out = static_cast<int>(negative ? -magnitude : magnitude);
-    return true;
 }
 
 /// Changes the cache. Memory that runs out is reported as the platform templates report it.
@@ -96,8 +64,8 @@ RuntimeToggles<T, tStored, N>::RuntimeToggles(tAvosStatus& libraryStatus, iSyste
     : accessor_(&accessor)
 {
     createTogglesLock(libraryStatus);
-    copyText(prefix_, sizeof prefix_, prefix);
-    copyText(company_, sizeof company_, company);
+    nQBSKW230::copyField(prefix_, sizeof prefix_, prefix);
+    nQBSKW230::copyField(company_, sizeof company_, company);
     if (libraryStatus.isError()) {
         setAvosStatus(status_, libraryStatus.code);
     } else if (accessor_->getStatus().isError()) {
@@ -208,7 +176,8 @@ T RuntimeToggles<T, tStored, N>::parse(const char16_t (&text)[N], T fallback) co
         return std::ranges::equal(value, std::u16string_view(u"true"), {}, foldCase);
     } else {
         T scanned = fallback;
-        return scanDecimal(text, scanned) ? scanned : fallback;
+        return nQBSKW230::scanDecimal(std::u16string_view(text), scanned, nQBSKW230::tDecimalRange::kClamp) ? scanned
+                                                                                                            : fallback;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "source/common/status/statusToCStatus.h"
 #include "source/zuna-interop/routing-adaptor/pluginEntry.h"
 #include "source/zuna-interop/routing-adaptor/pluginJson.h"
+#include "source/zuna-interop/routing-adaptor/pluginReplies.h"
 
 #include <cstring>
 #include <new>

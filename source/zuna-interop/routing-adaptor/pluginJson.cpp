@@ -1,19 +1,19 @@
-// The plug-in's JSON readers and writers. The readers walk the coordinator's text in place with the JSON kit and copy
-// only the strings that they keep; names are compared and looked up as raw text, escapes not decoded.
+// The plug-in's JSON readers. They walk the coordinator's text in place with the JSON kit and copy only the strings
+// that they keep; names are compared and looked up as raw text, escapes not decoded.
 
 #include "source/zuna-interop/routing-adaptor/pluginJson.h"
 
 #include "source/common/json/jsonParse.h"
+#include "source/common/json/jsonStrict.h"
 #include "source/common/json/jsonText.h"
 #include "source/common/status/Exception.h"
-#include "source/common/status/cStatusJson.h"
+#include "source/common/text/decimalScan.h"
+#include "source/zuna-interop/routing-adaptor/pluginErrors.h"
 #include "source/zuna-interop/terminal-dictionary/tTerminalDictionary.h"
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -23,23 +23,6 @@ namespace nQBSKW230 {
 namespace {
 
 constexpr const char* kInvalidParameterConstant = "qbavoserr_invalidParameter";
-constexpr const char* kInvalidTerminalConstant = "kInvalidTerminal";
-
-/// Writes the debug members of a raised status.
-using tDebugWriter = std::function<void(tJsonWriter&)>;
-
-/// Throws the code with its error constant, the raising place and whatever `debug` adds.
-[[noreturn]] void raise(int32_t code, const char* errorConstant, const tDebugWriter& debug,
-                        const std::source_location& where = std::source_location::current())
-{
-    qberr::Exception exception;
-    if (setCStatusWithErrorConstant(exception.status, code, statusLocationHere(errorConstant, where)) && debug) {
-        tJsonWriter writer;
-        openCStatusJsonWriter(exception.status, writer);
-        debug(writer);
-    }
-    throw exception;
-}
 
 /// Throws a bare code, without details.
 [[noreturn]] void raiseCode(int32_t code)
@@ -54,7 +37,7 @@ void raiseIfFailed(int32_t code, const char* listName,
                    const std::source_location& where = std::source_location::current())
 {
     if (isError(code))
-        raise(code, (std::string("stlCheckStatus(") + listName + ")").c_str(), nullptr, where);
+        raisePluginError(code, (std::string("stlCheckStatus(") + listName + ")").c_str(), nullptr, where);
 }
 
 std::string_view rawText(const tJsonToken& token)
@@ -62,11 +45,15 @@ std::string_view rawText(const tJsonToken& token)
     return {token.start, static_cast<size_t>(token.length)};
 }
 
-/// Inserts `"key":` and the text as it stands when it is one strictly valid JSON value, else as an escaped string, so
-/// that the caller's text can neither break the JSON around it nor add members to it.
+/// The containers around a debug member's value: the status's object and the debug object.
+constexpr unsigned kDebugValueDepth = 2;
+
+/// Inserts `"key":` and the text as it stands when it is one strictly valid JSON value that can stand as a debug
+/// member's value, else as an escaped string, so that the caller's text can neither break the JSON around it nor add
+/// members to it.
 tJsonWriter& writeJsonMember(tJsonWriter& writer, const char* key, std::string_view text)
 {
-    if (!isStrictJsonValue(text.data(), text.size()))
+    if (!isStrictJsonValue(text.data(), text.size(), kDebugValueDepth))
         return writer.writeStringMember({key, std::string(text).c_str()});
     return writer.write([&](char* at) -> char* {
         char* out = jsonOpenMember(at, key, text.size());
@@ -86,7 +73,7 @@ tJsonWriter& writeRawStringMember(tJsonWriter& writer, const char* key, std::str
 [[noreturn]] void raiseWithJson(const char* message, std::string_view text,
                                 const std::source_location& where = std::source_location::current())
 {
-    raise(
+    raisePluginError(
         kStatusTemplateInvalidParameter, kInvalidParameterConstant,
         [&](tJsonWriter& writer) {
             writer.openObjectMember({"qbzuna_debug"}).writeStringMember({"msg", message});
@@ -99,7 +86,7 @@ tJsonWriter& writeRawStringMember(tJsonWriter& writer, const char* key, std::str
 [[noreturn]] void raiseWithMessage(const char* message,
                                    const std::source_location& where = std::source_location::current())
 {
-    raise(
+    raisePluginError(
         kStatusTemplateInvalidParameter, kInvalidParameterConstant,
         [&](tJsonWriter& writer) {
             writer.writeStringMember({"qbzuna_debug", message});
@@ -112,26 +99,12 @@ bool isNamed(const tJsonToken& key, std::string_view name)
     return rawText(key) == name;
 }
 
-/// The end of the object that starts at `open`: just after its matching brace, or the end of the text when it never
-/// closes. Strings are stepped over, so that braces inside them do not count.
-const char* objectTextEnd(const char* open)
+/// The text of the object that starts at `open` as the coordinator sent it: through its matching brace, or to the end
+/// of the text when it never closes, whether or not it is well formed.
+std::string_view objectText(const char* open)
 {
-    unsigned depth = 0;
-    const char* p = open;
-    for (; *p; ++p) {
-        if (*p == '"') {
-            for (++p; *p && *p != '"'; ++p)
-                if (*p == '\\' && p[1])
-                    ++p;
-            if (!*p)
-                break;
-        } else if (*p == '{' || *p == '[') {
-            ++depth;
-        } else if ((*p == '}' || *p == ']') && --depth == 0) {
-            return p + 1;
-        }
-    }
-    return p;
+    const char* close = jsonContainerEnd(open, tJsonContainerMatch::kBracketsOnly);
+    return {open, static_cast<size_t>((*close ? close + 1 : close) - open)};
 }
 
 /// The position after a member's value and whitespace: on ',' (then moved past it, to the next member) or on the
@@ -151,7 +124,7 @@ uint32_t lookUpTerminal(const tJsonToken& name, const tParseContext& context)
 {
     const TerminalData* entry = findTerminalDataByName(context.dictionary, name.start, name.length);
     if (!entry)
-        raise(kStatusInvalidTerminal, kInvalidTerminalConstant, [&](tJsonWriter& writer) {
+        raisePluginError(kStatusInvalidTerminal, kInvalidTerminalConstant, [&](tJsonWriter& writer) {
             writer.openObjectMember({"skwra"}).writeStringMember({"msg", "terminal not found"});
             writeRawStringMember(writer, "terminal", rawText(name)).closeObject();
         });
@@ -163,15 +136,9 @@ uint32_t lookUpTerminal(const tJsonToken& name, const tParseContext& context)
 /// its largest before it is cut to 32 bits.
 uint32_t scanUnsigned(std::string_view digits)
 {
-    const bool negative = !digits.empty() && digits.front() == '-';
-    uint64_t value = 0;
-    for (char c : digits.substr(negative ? 1 : 0)) {
-        if (!isJsonDigit(c))
-            break;
-        const uint64_t digit = static_cast<uint64_t>(c - '0');
-        value = value > (UINT64_MAX - digit) / 10 ? UINT64_MAX : value * 10 + digit;
-    }
-    return static_cast<uint32_t>(negative ? 0 - value : value);
+    uint32_t value = 0;
+    scanDecimal(digits, value, tDecimalRange::kWrap);
+    return value;
 }
 
 /// A number with a fraction or an exponent, truncated toward zero to 64 bits, of which the cost keeps the low 32.
@@ -222,14 +189,15 @@ const char* parseSeedConstraints(const char* open, const tSeedText& seedText, tR
                 if (!isNamed(key, row.name))
                     continue;
                 if (row.kind != value.type)
-                    raise(kStatusTemplateInvalidParameter, kInvalidParameterConstant, [&](tJsonWriter& writer) {
-                        writer.openObjectMember({"qbzuna_debug"})
-                            .writeStringMember({"msg", "Unexpected constraint type"});
-                        writer.writeStringMember({"constraint", row.name});
-                        writer.pos = writer.writeUIntMember(writer.pos, "expected_type", row.kind);
-                        writer.pos = writer.writeUIntMember(writer.pos, "actual_type", value.type);
-                        writer.closeObject();
-                    });
+                    raisePluginError(kStatusTemplateInvalidParameter, kInvalidParameterConstant,
+                                     [&](tJsonWriter& writer) {
+                                         writer.openObjectMember({"qbzuna_debug"})
+                                             .writeStringMember({"msg", "Unexpected constraint type"});
+                                         writer.writeStringMember({"constraint", row.name});
+                                         writer.pos = writer.writeUIntMember(writer.pos, "expected_type", row.kind);
+                                         writer.pos = writer.writeUIntMember(writer.pos, "actual_type", value.type);
+                                         writer.closeObject();
+                                     });
                 int32_t code = 0;
                 if (row.id == 1)
                     seed.inversionNeeded = jsonTokenBool(value);
@@ -248,7 +216,7 @@ const char* parseSeedConstraints(const char* open, const tSeedText& seedText, tR
 /// Fills one seed from the object that starts at `open`; returns the position after it.
 const char* parseSeed(const char* open, const tParseContext& context, tRouteSeed& seed)
 {
-    const tSeedText seedText{{open, static_cast<size_t>(objectTextEnd(open) - open)}};
+    const tSeedText seedText{objectText(open)};
     bool hasTerminal = false, hasCost = false, hasConstraints = false;
     seed.cost = 0xFFFFFFFF; // what a cost that does not scan leaves
     const char* p = skipJsonSpace(open + 1);
@@ -342,7 +310,7 @@ const char* parseModifierMembers(const char* open, bool required, tRouteModifier
             if (field)
                 *field = jsonTokenBool(value);
             else if (required)
-                raise(kStatusInvalidArgument, kInvalidArgumentConstant, [&](tJsonWriter& writer) {
+                raisePluginError(kStatusInvalidArgument, kInvalidArgumentConstant, [&](tJsonWriter& writer) {
                     writer.openObjectMember({"qbskwra_debug"});
                     writeRawStringMember(writer, "requestedModifier", rawText(key));
                     writer.write([&](char* at) { return jsonPutBool(at, "requestedValue", jsonTokenBool(value)); });
@@ -350,7 +318,7 @@ const char* parseModifierMembers(const char* open, bool required, tRouteModifier
                 });
         } else if (required) {
             // No string modifier may be required, not even the runtime GUID.
-            raise(kStatusInvalidArgument, kInvalidArgumentConstant, [&](tJsonWriter& writer) {
+            raisePluginError(kStatusInvalidArgument, kInvalidArgumentConstant, [&](tJsonWriter& writer) {
                 writer.openObjectMember({"qbskwra_debug"});
                 writeRawStringMember(writer, "requestedModifier", rawText(key));
                 writeRawStringMember(writer, "requestedValue", rawText(value)).closeObject();
@@ -420,239 +388,6 @@ void parseDestinationTerminals(const char* text, const tParseContext& context, t
         raiseIfFailed(code, "destinations");
         return after;
     });
-}
-
-} // namespace nQBSKW230
-
-namespace nQBSKW230 {
-
-namespace {
-
-/// A strict reader of one JSON value: it answers only whether the text is one, and stops at the depth limit.
-class tStrictJson
-{
-public:
-    tStrictJson(const char* text, size_t length) : p_(text), end_(text + length) {}
-
-    bool wholeValue()
-    {
-        skipSpace();
-        if (!value(0))
-            return false;
-        skipSpace();
-        return p_ == end_;
-    }
-
-private:
-    bool value(unsigned depth)
-    {
-        if (p_ == end_ || depth > kJsonMaxDepth)
-            return false;
-        switch (*p_) {
-        case '{':
-            return container('}', depth, true);
-        case '[':
-            return container(']', depth, false);
-        case '"':
-            return string();
-        case 't':
-            return word("true");
-        case 'f':
-            return word("false");
-        case 'n':
-            return word("null");
-        default:
-            return number();
-        }
-    }
-
-    bool container(char close, unsigned depth, bool isObject)
-    {
-        ++p_;
-        skipSpace();
-        if (p_ != end_ && *p_ == close)
-            return ++p_, true;
-        for (;;) {
-            if (isObject) {
-                if (p_ == end_ || *p_ != '"' || !string())
-                    return false;
-                skipSpace();
-                if (p_ == end_ || *p_ != ':')
-                    return false;
-                ++p_;
-                skipSpace();
-            }
-            if (!value(depth + 1))
-                return false;
-            skipSpace();
-            if (p_ == end_)
-                return false;
-            if (*p_ == close)
-                return ++p_, true;
-            if (*p_ != ',')
-                return false;
-            ++p_;
-            skipSpace();
-        }
-    }
-
-    bool string()
-    {
-        for (++p_; p_ != end_; ++p_) {
-            const auto c = static_cast<unsigned char>(*p_);
-            if (c == '"')
-                return ++p_, true;
-            if (c < 0x20)
-                return false;
-            if (c != '\\')
-                continue;
-            if (++p_ == end_)
-                return false;
-            if (*p_ == 'u') {
-                for (int i = 0; i < 4; ++i)
-                    if (++p_ == end_ || !isJsonHexDigit(*p_))
-                        return false;
-            } else if (!std::strchr("\"\\/bfnrt", *p_) || *p_ == '\0') {
-                return false;
-            }
-        }
-        return false;
-    }
-
-    bool word(std::string_view text)
-    {
-        if (static_cast<size_t>(end_ - p_) < text.size() || std::string_view(p_, text.size()) != text)
-            return false;
-        p_ += text.size();
-        return true;
-    }
-
-    bool digits()
-    {
-        const char* start = p_;
-        while (p_ != end_ && isJsonDigit(*p_))
-            ++p_;
-        return p_ != start;
-    }
-
-    bool number()
-    {
-        if (p_ != end_ && *p_ == '-')
-            ++p_;
-        if (p_ != end_ && *p_ == '0')
-            ++p_;
-        else if (!digits())
-            return false;
-        if (p_ != end_ && *p_ == '.' && (++p_, !digits()))
-            return false;
-        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
-            ++p_;
-            if (p_ != end_ && (*p_ == '+' || *p_ == '-'))
-                ++p_;
-            if (!digits())
-                return false;
-        }
-        return true;
-    }
-
-    void skipSpace()
-    {
-        while (p_ != end_ && isJsonSpace(*p_))
-            ++p_;
-    }
-
-    const char* p_;
-    const char* end_;
-};
-
-} // namespace
-
-bool isStrictJsonValue(const char* text, size_t length)
-{
-    return text && tStrictJson(text, length).wholeValue();
-}
-
-tReplyBuffer::tReplyBuffer()
-{
-    data_ = static_cast<char*>(std::calloc(kInitialSize, 1));
-    if (!data_)
-        return;
-    size_ = kInitialSize;
-    std::memcpy(data_, "[]", 2);
-    data_[size_ - 1] = kJsonBufferEnd;
-    writer_.pos = data_ + 1;
-}
-
-tReplyBuffer::~tReplyBuffer()
-{
-    std::free(data_);
-}
-
-char* tReplyBuffer::grow(char* pos, void* self)
-{
-    auto& buffer = *static_cast<tReplyBuffer*>(self);
-    const size_t offset = static_cast<size_t>(pos - buffer.data_);
-    if (buffer.size_ > SIZE_MAX / 2)
-        return nullptr;
-    const size_t grown = buffer.size_ * 2;
-    auto* data = static_cast<char*>(std::realloc(buffer.data_, grown));
-    if (!data)
-        return nullptr;
-    std::memset(data + buffer.size_ - 1, 0, grown - buffer.size_ + 1);
-    data[grown - 1] = kJsonBufferEnd;
-    buffer.data_ = data;
-    buffer.size_ = grown;
-    return data + offset;
-}
-
-void writeHandledConstraints(tJsonWriter& writer)
-{
-    writer.writeStringMember({nullptr, "inversionNeeded"}).writeStringMember({nullptr, "passthroughGroup"});
-}
-
-void writePossibilities(tJsonWriter& writer, const std::vector<tJsonPossibility>& possibilities)
-{
-    for (const tJsonPossibility& p : possibilities) {
-        writer.openObjectMember({nullptr});
-        writer.pos = writer.writeUIntMember(writer.pos, "ticket", p.ticket);
-        writer.writeStringMember({"destination", p.destination.c_str()});
-        writer.pos = writer.writeUIntMember(writer.pos, "cost", p.cost);
-        writer.pos =
-            writer.writeUIntMember(writer.pos, "indexOfStartingSeed", static_cast<uint32_t>(p.indexOfStartingSeed));
-        writer.openObjectMember({"constraints"});
-        if (p.inversionNeeded)
-            writer.write([](char* at) { return jsonPutBool(at, "inversionNeeded", true); });
-        if (!p.passthroughGroup.empty())
-            writer.writeStringMember({"passthroughGroup", p.passthroughGroup.c_str()});
-        if (p.qbfenUseIDevice != kNoInterconnectDevice)
-            writer.pos = writer.writeUIntMember(writer.pos, "qbfenUseIDevice", p.qbfenUseIDevice);
-        writer.closeObject().closeObject();
-    }
-}
-
-void writeConflicts(tJsonWriter& writer, const std::vector<tSessionTicket>& conflicts)
-{
-    for (const tSessionTicket& conflict : conflicts) {
-        writer.openObjectMember({nullptr});
-        writer.write([&](char* at) { return jsonPutU64(at, "sessionId", conflict.sessionId); });
-        writer.pos = writer.writeUIntMember(writer.pos, "ticket", conflict.ticket);
-        writer.closeObject();
-    }
-}
-
-void writeTerminalPath(tJsonWriter& writer, const tTerminalDictionary& dictionary,
-                       const tNoThrowVector<uint32_t>& terminals)
-{
-    for (uint32_t index : terminals) {
-        const TerminalData* entry = dictionary.findPrimaryByIndex(index);
-        if (!entry)
-            raise(kStatusInvalidTerminal, kInvalidTerminalConstant, [&](tJsonWriter& debug) {
-                debug.openObjectMember({"skwra"}).writeStringMember({"msg", "terminal not found"});
-                debug.pos = debug.writeUIntMember(debug.pos, "terminalID", index);
-                debug.closeObject();
-            });
-        writer.writeStringMember({nullptr, entry->name.c_str()});
-    }
 }
 
 } // namespace nQBSKW230

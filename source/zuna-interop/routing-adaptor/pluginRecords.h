@@ -14,6 +14,7 @@ namespace nQBSKW230 {
 inline constexpr const char* kInvalidArgumentConstant = "(-3 + -50000)";
 inline constexpr const char* kNullPointerConstant = "(-4 + -50000)";
 inline constexpr const char* kMemoryFullConstant = "(-352 + -50000)";
+inline constexpr const char* kInvalidTerminalConstant = "kInvalidTerminal";
 
 /// All false and the null runtime GUID until the modifiers text sets them.
 struct tRouteModifiers

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -238,6 +239,32 @@ TEST(JsonParse, FindsTheEndOfWellFormedContainers)
     nTest::tJsonBuffer buffer("{  }", 16);
     ASSERT_NE(jsonPutInt(jsonContainerEnd(buffer.data()), "a", 1), nullptr);
     EXPECT_EQ(buffer.text(), R"({  "a":1})");
+}
+
+TEST(JsonParse, MatchesBracketsAloneWhenAskedTo)
+{
+    struct tCase
+    {
+        const char* text;
+        /// The closing bracket; none when the text's NUL ends it.
+        std::optional<size_t> end;
+    };
+    const tCase cases[] = {
+        {R"({ "a":[1,{}] } tail)", 13},    // a well-formed container ends where the parser ends it,
+        {R"({"a" 1 "b"} tail)", 10},       // and so does a malformed one,
+        {R"({"a":1] tail)", 6},            // whatever kind of bracket closes it;
+        {R"({"a":"}]","b":"\"}"} x)", 19}, // brackets in strings do not count, nor does an escaped quote.
+        {R"({"a":[1,})", std::nullopt},
+        {R"({"x":"]}", "evil": 1)", std::nullopt},
+        {"[\"\\", std::nullopt}, // a backslash before the NUL steps over nothing
+    };
+    for (const tCase& c : cases) {
+        const char* end = jsonContainerEnd(c.text, tJsonContainerMatch::kBracketsOnly);
+        ASSERT_NE(end, nullptr) << c.text;
+        EXPECT_EQ(end - c.text, static_cast<ptrdiff_t>(c.end ? *c.end : std::strlen(c.text))) << c.text;
+    }
+    EXPECT_EQ(jsonContainerEnd(" {}", tJsonContainerMatch::kBracketsOnly), nullptr);
+    EXPECT_EQ(jsonContainerEnd(R"("{}")", tJsonContainerMatch::kBracketsOnly), nullptr);
 }
 
 } // namespace

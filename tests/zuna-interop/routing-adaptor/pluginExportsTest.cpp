@@ -1,8 +1,8 @@
 // The plug-in exports driven the way a coordinator drives them, against a scripted coordinator-interop supervisor.
 
+#include "source/common/json/jsonStrict.h"
 #include "source/common/tProcessWide.h"
 #include "source/zuna-interop/redirect/binding/redirectionLevel.h"
-#include "source/zuna-interop/routing-adaptor/pluginJson.h"
 #include "tests/support/allocation.h"
 #include "tests/zuna-interop/routing-adaptor/pluginFixture.h"
 

@@ -2,6 +2,8 @@
 
 #include "source/zuna-interop/routing-adaptor/pluginJson.h"
 
+#include "source/common/json/jsonParse.h"
+#include "source/common/json/jsonStrict.h"
 #include "tests/zuna-interop/routing-adaptor/pluginFixture.h"
 
 namespace nTest {
@@ -142,6 +144,9 @@ struct tRefused
 
 TEST_F(PluginJson, BadInputIsReportedAndSendsNothing)
 {
+    // A seed that the reader reads whole, but nested too deeply to stand as it is inside a status.
+    const std::string deepSeed =
+        R"([{"x":)" + std::string(kJsonMaxDepth - 1, '[') + std::string(kJsonMaxDepth - 1, ']') + "}]";
     const tRefused cases[] = {
         {"a seed that is no object", "[1]", "[]", nullptr, kStatusTemplateInvalidParameter,
          R"("error_constant":"qbavoserr_invalidParameter")"},
@@ -178,6 +183,8 @@ TEST_F(PluginJson, BadInputIsReportedAndSendsNothing)
         {"a seed that never closes", R"([{"terminal":"PFI0","cost":1,"constraints":{},"x":"]}", "evil": 1)", "[]",
          nullptr, kStatusTemplateInvalidParameter,
          R"("json":"{\"terminal\":\"PFI0\",\"cost\":1,\"constraints\":{},\"x\":\"]}\", \"evil\": 1")"},
+        {"a seed too deep to stand in a status", deepSeed.c_str(), "[]", nullptr, kStatusTemplateInvalidParameter,
+         R"("msg":"terminal field missing","json":"{\"x\":[[[)"},
     };
     for (const tRefused& c : cases) {
         tRecord status;
@@ -185,17 +192,8 @@ TEST_F(PluginJson, BadInputIsReportedAndSendsNothing)
         EXPECT_EQ(status.code(), c.code) << c.what;
         EXPECT_THAT(status.json(), testing::HasSubstr(c.details)) << c.what;
         EXPECT_TRUE(isStrictJsonValue(status.json().c_str(), status.json().size())) << c.what << ": " << status.json();
+        EXPECT_NE(jsonContainerEnd(status.json().c_str()), nullptr) << c.what;
     }
-}
-
-TEST(StrictJson, OnlyOneWholeValueCounts)
-{
-    for (const char* valid : {"{}", " [1, -2.5e+3, \"a\\u00e9\", true, null, {\"k\": false}] ", "0", "\"\\/\""})
-        EXPECT_TRUE(isStrictJsonValue(valid, std::strlen(valid))) << valid;
-    for (const char* invalid : {"", "{", "[1,]", "-", "1.", "01", "tru", "truex", "{} {}", "\"\x01\"", "\"\\x\"",
-                                "{\"a\" 1}", "[1 2]", "nul"})
-        EXPECT_FALSE(isStrictJsonValue(invalid, std::strlen(invalid))) << invalid;
-    EXPECT_FALSE(isStrictJsonValue(nullptr, 0));
 }
 
 } // namespace
