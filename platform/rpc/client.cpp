@@ -37,8 +37,9 @@ public:
               uint32_t* replyLength, uint32_t command, uint32_t extraWord, void* statusBuffer,
               uint32_t statusBufferSize, int32_t* status) override;
     void closeSocket(uint32_t socket, int32_t* status) override;
-
-    nF::tVersionReply askVersion(std::string_view className, int32_t& status);
+    void askVersion(std::string_view versionClassName, nQBVOS::tRZVersion& current,
+                    nQBVOS::tRZVersion& oldestCompatible, int32_t* status) override;
+    int32_t brokenWith() override;
 
 private:
     struct tPending
@@ -67,6 +68,8 @@ private:
     bool dispatch(const nF::tHeader& header, nF::tBytes body);
     /// Marks the connection broken and wakes every waiting call; the connection's thread closes the socket.
     void fail(int32_t code);
+    /// The same under `lock_`.
+    void failLocked(int32_t code);
     /// Has the connection's thread close the socket; called under `lock_` once the connection broke and no caller
     /// reads.
     void closeSoon();
@@ -353,6 +356,11 @@ bool tClient::dispatch(const nF::tHeader& header, nF::tBytes body)
 void tClient::fail(int32_t code)
 {
     const std::lock_guard lock(lock_);
+    failLocked(code);
+}
+
+void tClient::failLocked(int32_t code)
+{
     if (broken_ == 0)
         broken_ = code;
     for (auto& [tag, pending] : pending_) {
@@ -459,15 +467,39 @@ void tClient::closeSocket(uint32_t socket, int32_t* status)
     *status = code;
 }
 
-nF::tVersionReply tClient::askVersion(std::string_view className, int32_t& status)
+void tClient::askVersion(std::string_view versionClassName, nQBVOS::tRZVersion& current,
+                         nQBVOS::tRZVersion& oldestCompatible, int32_t* status)
 {
-    nF::tVersionReply reply = nQBVOS::guarded(status, [&] {
+    int32_t code = *status;
+    const nF::tVersionReply reply = nQBVOS::guarded(code, [&] {
         const auto body = exchange(
-            nF::tKind::kVersion, [&](uint32_t tag) { return nF::frame(tag, nF::tVersionRequest{className}); }, status);
-        return nF::readVersionReply(body, status);
+            nF::tKind::kVersion, [&](uint32_t tag) { return nF::frame(tag, nF::tVersionRequest{versionClassName}); },
+            code);
+        return nF::readVersionReply(body, code);
     });
-    nQBVOS::setError(status, reply.code);
-    return reply;
+    nQBVOS::setError(code, reply.code);
+    if (!nQBVOS::isError(code)) {
+        current = nQBVOS::tRZVersion(reply.current);
+        oldestCompatible = nQBVOS::tRZVersion(reply.oldestCompatible);
+    }
+    *status = code;
+}
+
+int32_t tClient::brokenWith()
+{
+    const std::lock_guard lock(lock_);
+    // A caller that reads sees the end itself; otherwise nobody reads while the lock is held, and a peek takes nothing
+    // from the socket, not even a late reply.
+    if (broken_ != 0 || reading_)
+        return broken_;
+    uint8_t byte = 0;
+    tError error;
+    const size_t count = socket_.receive(asio::buffer(&byte, 1), tcp::socket::message_peek, error);
+    if (error == asio::error::would_block || error == asio::error::try_again || error == asio::error::interrupted)
+        return 0;
+    if (error || count == 0)
+        failLocked(nQBVOS::kStatusRPCTransportFailure);
+    return broken_;
 }
 
 std::unique_ptr<tClient> connectedClient(std::string_view host, int32_t& status)
@@ -497,16 +529,25 @@ void tNetworkVersionTester::compareVersion(std::string_view versionClassName, st
                                            const nQBVOS::tRZVersion& oldestCompatible, uint32_t& negotiated,
                                            int32_t* status)
 {
+    const std::unique_ptr<tClient> client = connectedClient(host, *status);
+    if (!nQBVOS::isError(*status))
+        compareVersion(*client, versionClassName, current, oldestCompatible, negotiated, status);
+}
+
+void tNetworkVersionTester::compareVersion(iRPCClient& client, std::string_view versionClassName,
+                                           const nQBVOS::tRZVersion& current,
+                                           const nQBVOS::tRZVersion& oldestCompatible, uint32_t& negotiated,
+                                           int32_t* status)
+{
     int32_t& code = *status;
-    const std::unique_ptr<tClient> client = connectedClient(host, code);
     if (nQBVOS::isError(code))
         return;
-    const nF::tVersionReply range = client->askVersion(versionClassName, code);
+    nQBVOS::tRZVersion hostCurrent;
+    nQBVOS::tRZVersion hostOldest;
+    client.askVersion(versionClassName, hostCurrent, hostOldest, &code);
     if (nQBVOS::isError(code))
         return;
-    const nQBVOS::tRZVersion hostCurrent(range.current);
-    nQBVOS::setError(code, nQBVOS::tRZVersion::check(current, oldestCompatible, hostCurrent,
-                                                     nQBVOS::tRZVersion(range.oldestCompatible)));
+    nQBVOS::setError(code, nQBVOS::tRZVersion::check(current, oldestCompatible, hostCurrent, hostOldest));
     if (!nQBVOS::isError(code))
         negotiated = std::min(current, hostCurrent).packed();
 }
