@@ -42,18 +42,18 @@ struct tStatus2NetworkProxy::tLink
         client = tRPCClientFactory::createRPCClient(host, &code, 0);
         if (isError(code))
             return;
+        tRZVersion hostCurrent;
+        tRZVersion hostOldest;
+        socket =
+            client->openSocketAskingVersion(listenerName, kNetworkVersionClassName, hostCurrent, hostOldest, &code);
         const tRZVersion ours(kNetworkProtocolVersion);
-        tNetworkVersionTester::compareVersion(*client, kNetworkVersionClassName, ours, ours, version, &code);
-        if (!isError(code))
-            socket = client->openSocket(listenerName, nullptr, 0, &code);
+        tNetworkVersionTester::compareRange(ours, ours, hostCurrent, hostOldest, version, &code);
     }
     tLink(const tLink&) = delete;
+    /// Ending the connection gives its socket back on the host: no round trip is spent on closing the socket first.
     ~tLink()
     {
         int32_t closing = 0;
-        if (socket != 0 && client)
-            client->closeSocket(socket, &closing);
-        closing = 0;
         tRPCClientFactory::destroyRPCClient(client, &closing);
     }
 
