@@ -119,10 +119,15 @@ tOwned<T> adoptAs(tObject* object, int32_t& status)
     return adopted;
 }
 
+/// A new object of the class of that name, as a `T`. A class of another kind gives kStatusWrongClass before any object
+/// of it is made, so that a name that came from outside cannot have objects of any class made here.
 template <class T>
 tOwned<T> newInstanceOf(std::string_view className, int32_t& status)
 {
-    return adoptAs<T>(tClass::forName(className, status).newInstance(status), status);
+    const tClass named = tClass::forName(className, status);
+    if (!nQBVOS::isError(status) && !named.isA(&T::___classID))
+        nQBVOS::setError(status, nQBVOS::kStatusWrongClass);
+    return nQBVOS::isError(status) ? nullptr : adoptAs<T>(named.newInstance(status), status);
 }
 
 template <class T>

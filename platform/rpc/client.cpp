@@ -37,10 +37,16 @@ public:
               uint32_t* replyLength, uint32_t command, uint32_t extraWord, void* statusBuffer,
               uint32_t statusBufferSize, int32_t* status) override;
     void closeSocket(uint32_t socket, int32_t* status) override;
-
-    nF::tVersionReply askVersion(std::string_view className, int32_t& status);
+    void askVersion(std::string_view versionClassName, nQBVOS::tRZVersion& current,
+                    nQBVOS::tRZVersion& oldestCompatible, int32_t* status) override;
+    uint32_t openSocketAskingVersion(std::string_view listenerName, std::string_view versionClassName,
+                                     nQBVOS::tRZVersion& current, nQBVOS::tRZVersion& oldestCompatible,
+                                     int32_t* status) override;
+    int32_t brokenWith() override;
 
 private:
+    class tInFlight;
+
     struct tPending
     {
         uint32_t kind = 0;
@@ -57,6 +63,9 @@ private:
     uint32_t nextTag();
     void send(std::vector<uint8_t> frame);
     void writeNext();
+    /// Starts the connection's thread on its first need: a client whose frames all leave at once and whose connection
+    /// stays sound needs none. Throws std::system_error.
+    void startThread();
     /// Waits for the reply of `pending` until the deadline, reading whenever no other caller reads.
     void await(tPending& pending, tClock::time_point deadline, std::unique_lock<std::mutex>& lock);
     /// Reads and hands on replies until `pending`'s has come or the deadline has passed.
@@ -67,6 +76,8 @@ private:
     bool dispatch(const nF::tHeader& header, nF::tBytes body);
     /// Marks the connection broken and wakes every waiting call; the connection's thread closes the socket.
     void fail(int32_t code);
+    /// The same under `lock_`.
+    void failLocked(int32_t code);
     /// Has the connection's thread close the socket; called under `lock_` once the connection broke and no caller
     /// reads.
     void closeSoon();
@@ -75,6 +86,7 @@ private:
     tcp::socket socket_;
     asio::steady_timer writeTimer_;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
+    std::mutex threadLock_;
     std::thread thread_;
 
     /// Guards the socket's writing and closing, and the frames left to the connection's thread.
@@ -126,16 +138,19 @@ void tClient::connect(std::string_view host, int32_t& status)
     }
     io_.restart();
     work_.emplace(io_.get_executor());
-    try {
+}
+
+void tClient::startThread()
+{
+    const std::lock_guard lock(threadLock_);
+    if (!thread_.joinable())
         thread_ = std::thread([this] { io_.run(); });
-    } catch (const std::system_error&) {
-        nQBVOS::setError(status, nQBVOS::kStatusMemoryFull);
-    }
 }
 
 tClient::~tClient()
 {
     io_.stop();
+    const std::lock_guard lock(threadLock_);
     if (thread_.joinable())
         thread_.join();
 }
@@ -146,37 +161,64 @@ uint32_t tClient::nextTag()
     return lastTag_;
 }
 
+/// One request on its way: it is known by its tag before its frame leaves, so that its reply finds it however soon it
+/// comes, and forgotten when it goes, so that a reply after that is dropped.
+class tClient::tInFlight
+{
+public:
+    tInFlight(tClient& client, nF::tKind kind) : client_(client)
+    {
+        pending_.kind = static_cast<uint32_t>(kind) | nF::kReplyFlag;
+    }
+    tInFlight(const tInFlight&) = delete;
+    ~tInFlight()
+    {
+        const std::lock_guard lock(client_.lock_);
+        if (tag_ != 0)
+            client_.pending_.erase(tag_);
+    }
+
+    /// Sends the frame `build(tag)`; nothing when the status holds an error or the connection has broken.
+    template <class tBuild>
+    void send(tBuild&& build, int32_t& status)
+    {
+        if (nQBVOS::isError(status))
+            return;
+        {
+            const std::lock_guard lock(client_.lock_);
+            if (client_.broken_ != 0) {
+                nQBVOS::setError(status, client_.broken_);
+                return;
+            }
+            tag_ = client_.nextTag();
+            client_.pending_.emplace(tag_, &pending_);
+        }
+        client_.send(build(tag_));
+    }
+
+    /// The body of the reply, once it has come within the time limit; otherwise the status says why not.
+    std::vector<uint8_t> take(int32_t& status)
+    {
+        if (nQBVOS::isError(status))
+            return {};
+        std::unique_lock lock(client_.lock_);
+        client_.await(pending_, deadlineFromNow(), lock);
+        nQBVOS::setError(status, pending_.done ? pending_.failure : nQBVOS::kStatusTimeout);
+        return nQBVOS::isError(status) ? std::vector<uint8_t>() : std::move(pending_.body);
+    }
+
+private:
+    tClient& client_;
+    tPending pending_;
+    uint32_t tag_ = 0;
+};
+
 template <class tBuild>
 std::vector<uint8_t> tClient::exchange(nF::tKind kind, tBuild&& build, int32_t& status)
 {
-    tPending pending;
-    pending.kind = static_cast<uint32_t>(kind) | nF::kReplyFlag;
-    uint32_t tag = 0;
-    {
-        const std::lock_guard lock(lock_);
-        if (broken_ != 0) {
-            nQBVOS::setError(status, broken_);
-            return {};
-        }
-        tag = nextTag();
-        pending_.emplace(tag, &pending);
-    }
-    struct tForget
-    {
-        tClient& client;
-        uint32_t tag;
-        ~tForget()
-        {
-            const std::lock_guard lock(client.lock_);
-            client.pending_.erase(tag);
-        }
-    } forget{*this, tag};
-
-    send(build(tag));
-    std::unique_lock lock(lock_);
-    await(pending, deadlineFromNow(), lock);
-    nQBVOS::setError(status, pending.done ? pending.failure : nQBVOS::kStatusTimeout);
-    return nQBVOS::isError(status) ? std::vector<uint8_t>() : std::move(pending.body);
+    tInFlight request(*this, kind);
+    request.send(build, status);
+    return request.take(status);
 }
 
 void tClient::await(tPending& pending, tClock::time_point deadline, std::unique_lock<std::mutex>& lock)
@@ -261,7 +303,12 @@ void tClient::send(std::vector<uint8_t> frame)
     mine.erase(mine.begin(), mine.begin() + static_cast<ptrdiff_t>(written));
     handedOver_ = true;
     try {
+        startThread();
         asio::post(io_, [this] { writeNext(); });
+    } catch (const std::system_error&) {
+        // Nobody would write the rest: the connection is given up.
+        lock.unlock();
+        fail(nQBVOS::kStatusMemoryFull);
     } catch (...) {
         // Nobody would write the rest: the connection is given up.
         lock.unlock();
@@ -353,6 +400,11 @@ bool tClient::dispatch(const nF::tHeader& header, nF::tBytes body)
 void tClient::fail(int32_t code)
 {
     const std::lock_guard lock(lock_);
+    failLocked(code);
+}
+
+void tClient::failLocked(int32_t code)
+{
     if (broken_ == 0)
         broken_ = code;
     for (auto& [tag, pending] : pending_) {
@@ -369,6 +421,7 @@ void tClient::closeSoon()
 {
     // Only the connection's thread closes the socket, since it may be writing; no caller reads any more.
     try {
+        startThread();
         asio::post(io_, [this] {
             writeTimer_.cancel();
             const std::lock_guard lock(writeLock_);
@@ -459,15 +512,78 @@ void tClient::closeSocket(uint32_t socket, int32_t* status)
     *status = code;
 }
 
-nF::tVersionReply tClient::askVersion(std::string_view className, int32_t& status)
+void tClient::askVersion(std::string_view versionClassName, nQBVOS::tRZVersion& current,
+                         nQBVOS::tRZVersion& oldestCompatible, int32_t* status)
 {
-    nF::tVersionReply reply = nQBVOS::guarded(status, [&] {
+    if (nQBVOS::isError(*status))
+        return;
+    int32_t code = *status;
+    const nF::tVersionReply reply = nQBVOS::guarded(code, [&] {
         const auto body = exchange(
-            nF::tKind::kVersion, [&](uint32_t tag) { return nF::frame(tag, nF::tVersionRequest{className}); }, status);
-        return nF::readVersionReply(body, status);
+            nF::tKind::kVersion, [&](uint32_t tag) { return nF::frame(tag, nF::tVersionRequest{versionClassName}); },
+            code);
+        return nF::readVersionReply(body, code);
     });
-    nQBVOS::setError(status, reply.code);
-    return reply;
+    nQBVOS::setError(code, reply.code);
+    if (!nQBVOS::isError(code)) {
+        current = nQBVOS::tRZVersion(reply.current);
+        oldestCompatible = nQBVOS::tRZVersion(reply.oldestCompatible);
+    }
+    *status = code;
+}
+
+uint32_t tClient::openSocketAskingVersion(std::string_view listenerName, std::string_view versionClassName,
+                                          nQBVOS::tRZVersion& current, nQBVOS::tRZVersion& oldestCompatible,
+                                          int32_t* status)
+{
+    int32_t code = *status;
+    int32_t asking = *status;
+    nF::tOpenReply opened;
+    nF::tVersionReply range;
+    nQBVOS::guarded(code, [&] {
+        // Both frames leave before either reply is awaited: the two cost one round trip.
+        tInFlight version(*this, nF::tKind::kVersion);
+        tInFlight open(*this, nF::tKind::kOpenSocket);
+        version.send([&](uint32_t tag) { return nF::frame(tag, nF::tVersionRequest{versionClassName}); }, asking);
+        open.send([&](uint32_t tag) { return nF::frame(tag, nF::tOpenRequest{listenerName}); }, code);
+        const std::vector<uint8_t> openBody = open.take(code);
+        opened = nF::readOpenReply(openBody, code);
+        const std::vector<uint8_t> versionBody = version.take(asking);
+        range = nF::readVersionReply(versionBody, asking);
+    });
+    nQBVOS::setError(code, opened.code);
+    if (!nQBVOS::isError(code) && opened.handle == 0)
+        nQBVOS::setError(code, nQBVOS::kStatusRPCTransportFailure);
+    nQBVOS::setError(asking, range.code);
+    if (!nQBVOS::isError(code) && nQBVOS::isError(asking)) {
+        // The socket is of no use without the range: it goes again.
+        int32_t closing = 0;
+        closeSocket(opened.handle, &closing);
+    }
+    nQBVOS::setError(code, asking);
+    *status = code;
+    if (nQBVOS::isError(code))
+        return 0;
+    current = nQBVOS::tRZVersion(range.current);
+    oldestCompatible = nQBVOS::tRZVersion(range.oldestCompatible);
+    return opened.handle;
+}
+
+int32_t tClient::brokenWith()
+{
+    const std::lock_guard lock(lock_);
+    // A caller that reads sees the end itself; otherwise nobody reads while the lock is held, and a peek takes nothing
+    // from the socket, not even a late reply.
+    if (broken_ != 0 || reading_)
+        return broken_;
+    uint8_t byte = 0;
+    tError error;
+    const size_t count = socket_.receive(asio::buffer(&byte, 1), tcp::socket::message_peek, error);
+    if (error == asio::error::would_block || error == asio::error::try_again || error == asio::error::interrupted)
+        return 0;
+    if (error || count == 0)
+        failLocked(nQBVOS::kStatusRPCTransportFailure);
+    return broken_;
 }
 
 std::unique_ptr<tClient> connectedClient(std::string_view host, int32_t& status)
@@ -497,16 +613,31 @@ void tNetworkVersionTester::compareVersion(std::string_view versionClassName, st
                                            const nQBVOS::tRZVersion& oldestCompatible, uint32_t& negotiated,
                                            int32_t* status)
 {
+    const std::unique_ptr<tClient> client = connectedClient(host, *status);
+    if (!nQBVOS::isError(*status))
+        compareVersion(*client, versionClassName, current, oldestCompatible, negotiated, status);
+}
+
+void tNetworkVersionTester::compareVersion(iRPCClient& client, std::string_view versionClassName,
+                                           const nQBVOS::tRZVersion& current,
+                                           const nQBVOS::tRZVersion& oldestCompatible, uint32_t& negotiated,
+                                           int32_t* status)
+{
+    nQBVOS::tRZVersion hostCurrent;
+    nQBVOS::tRZVersion hostOldest;
+    client.askVersion(versionClassName, hostCurrent, hostOldest, status);
+    compareRange(current, oldestCompatible, hostCurrent, hostOldest, negotiated, status);
+}
+
+void tNetworkVersionTester::compareRange(const nQBVOS::tRZVersion& current, const nQBVOS::tRZVersion& oldestCompatible,
+                                         const nQBVOS::tRZVersion& hostCurrent,
+                                         const nQBVOS::tRZVersion& hostOldestCompatible, uint32_t& negotiated,
+                                         int32_t* status)
+{
     int32_t& code = *status;
-    const std::unique_ptr<tClient> client = connectedClient(host, code);
     if (nQBVOS::isError(code))
         return;
-    const nF::tVersionReply range = client->askVersion(versionClassName, code);
-    if (nQBVOS::isError(code))
-        return;
-    const nQBVOS::tRZVersion hostCurrent(range.current);
-    nQBVOS::setError(code, nQBVOS::tRZVersion::check(current, oldestCompatible, hostCurrent,
-                                                     nQBVOS::tRZVersion(range.oldestCompatible)));
+    nQBVOS::setError(code, nQBVOS::tRZVersion::check(current, oldestCompatible, hostCurrent, hostOldestCompatible));
     if (!nQBVOS::isError(code))
         negotiated = std::min(current, hostCurrent).packed();
 }

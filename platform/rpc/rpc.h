@@ -111,6 +111,23 @@ public:
 
     /// Ends a socket: the server gives it back to its listener once its calls are done.
     virtual void closeSocket(uint32_t socket, int32_t* status) = 0;
+
+    /// Asks the host over this connection for the protocol range of the version class of that name: `current` and
+    /// `oldestCompatible` get the host's. A class that the host does not know, or whose objects are no
+    /// iNetworkVersion, comes back as the host's code (kStatusClassNotFound, kStatusWrongClass).
+    virtual void askVersion(std::string_view versionClassName, nQBVOS::tRZVersion& current,
+                            nQBVOS::tRZVersion& oldestCompatible, int32_t* status) = 0;
+
+    /// Opens a socket as openSocket does and asks for the range of the version class as askVersion does, with both
+    /// requests sent before either reply is awaited, so that the two cost one round trip. When either fails the result
+    /// is 0 and no socket stays open.
+    virtual uint32_t openSocketAskingVersion(std::string_view listenerName, std::string_view versionClassName,
+                                             nQBVOS::tRZVersion& current, nQBVOS::tRZVersion& oldestCompatible,
+                                             int32_t* status) = 0;
+
+    /// The code that the connection broke with, or 0 while it is sound. While no call waits for a reply it also looks,
+    /// without waiting and without taking anything, whether the host has ended the connection meanwhile.
+    virtual int32_t brokenWith() = 0;
 };
 
 class QBPLATFORM_API tRPCClientFactory
@@ -170,6 +187,15 @@ public:
     static void compareVersion(std::string_view versionClassName, std::string_view host,
                                const nQBVOS::tRZVersion& current, const nQBVOS::tRZVersion& oldestCompatible,
                                uint32_t& negotiated, int32_t* status);
+
+    /// The same over a connection that the caller holds, which stays open.
+    static void compareVersion(iRPCClient& client, std::string_view versionClassName, const nQBVOS::tRZVersion& current,
+                               const nQBVOS::tRZVersion& oldestCompatible, uint32_t& negotiated, int32_t* status);
+
+    /// The comparison alone, of a range that the host gave (iRPCClient::askVersion) with the caller's.
+    static void compareRange(const nQBVOS::tRZVersion& current, const nQBVOS::tRZVersion& oldestCompatible,
+                             const nQBVOS::tRZVersion& hostCurrent, const nQBVOS::tRZVersion& hostOldestCompatible,
+                             uint32_t& negotiated, int32_t* status);
 };
 
 } // namespace nQBYBRPCServer100

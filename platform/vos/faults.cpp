@@ -52,7 +52,7 @@ void tCallLog::start()
 std::vector<std::string> tCallLog::calls() const
 {
     const std::lock_guard lock(mutex_);
-    return calls_;
+    return {calls_.begin(), calls_.end()};
 }
 
 size_t tCallLog::count(std::string_view name) const
@@ -82,6 +82,8 @@ int32_t tCallLog::note(std::string_view name, std::string_view detail)
     const std::lock_guard lock(mutex_);
     if (!recording_)
         return 0;
+    if (calls_.size() == kKeptCalls)
+        calls_.pop_front();
     calls_.emplace_back(name);
     if (!detail.empty())
         calls_.back().append(" ").append(detail);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -49,11 +50,15 @@ private:
 class QBPLATFORM_API tCallLog
 {
 public:
+    /// How many of the latest calls are kept: a stand-in that serves for long forgets the oldest.
+    static constexpr size_t kKeptCalls = size_t{1} << 16;
+
     /// Forgets earlier calls and any planned failure, and records from now on. Nothing is recorded before the first
     /// start.
     void start();
 
-    /// The calls since `start`, each as its name and, when it has a detail, a blank and that detail.
+    /// The calls since `start`, the latest kKeptCalls of them, each as its name and, when it has a detail, a blank and
+    /// that detail.
     std::vector<std::string> calls() const;
 
     size_t count(std::string_view name) const;
@@ -78,7 +83,7 @@ private:
 
     mutable std::mutex mutex_;
     bool recording_ = false;
-    std::vector<std::string> calls_;
+    std::deque<std::string> calls_;
     std::optional<tFailure> failure_;
 };
 

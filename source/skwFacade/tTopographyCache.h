@@ -94,8 +94,8 @@ private:
     const tTopographyCacheEntry* entry_ = nullptr;
 };
 
-/// A new object of the named class as a topography; null with an error when there is no such class, or the object is
-/// no topography (kStatusWrongClass, and the object is destroyed). Nothing with an error in `status`.
+/// A new object of the named class as a topography; null with an error when there is no such class, or it is no
+/// topography class (kStatusWrongClass, and no object of it is made). Nothing with an error in `status`.
 tOwned<nQBSKW210::iTopography> newTopographyByClassName(const std::string& className, int32_t& status);
 
 } // namespace nQBSKW230

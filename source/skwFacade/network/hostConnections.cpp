@@ -19,8 +19,14 @@ tHostConnections::~tHostConnections()
 tHostConnections::tEntry* tHostConnections::connect(const std::string& host, tStatus2& status)
 {
     const auto found = entries_.find(host);
-    if (found != entries_.end())
-        return &found->second;
+    if (found != entries_.end()) {
+        // A connection that broke (its host went away and came back, or stopped answering for a time) is made again
+        // for whoever comes next; the facades and registrations that hold it keep counting.
+        tEntry& entry = found->second;
+        if (entry.connection->isBroken())
+            entry.connection->renew(status);
+        return status.isError() ? nullptr : &entry;
+    }
     auto connection = guarded(
         status, [&] { return std::make_unique<nQBYBSL100::tStatus2NetworkProxy>(host, kSocketListenerName, status); });
     if (status.isError())

@@ -23,13 +23,14 @@ public:
     /// Connections still open at unload are not closed: the RPC layer's threads cannot be waited for then.
     ~tHostConnections();
 
-    /// The host's connection for a facade, made on first use; null with the reason in the status.
+    /// The host's connection for a facade, made on first use and made again when it has broken; null with the reason
+    /// in the status.
     nQBYBSL100::tStatus2NetworkProxy* acquire(const std::string& host, tStatus2& status);
 
     /// Gives back what `acquire` gave a facade. Failures are not reported.
     void release(const std::string& host);
 
-    /// Holds the host's connection, made on first use, until `unregisterHost`.
+    /// Holds the host's connection, made on first use or again when it has broken, until `unregisterHost`.
     void registerHost(const std::string& host, tStatus2& status);
 
     /// Lets one registration go. A host without registrations changes nothing, so that one unregistration too many
@@ -48,8 +49,8 @@ private:
     };
     using tEntries = std::map<std::string, tEntry, std::less<>>;
 
-    /// The host's entry with a connection, made when there is none; null with the reason in the status. The mutex is
-    /// held.
+    /// The host's entry with a sound connection, made when there is none or made again when it broke; null with the
+    /// reason in the status. The mutex is held.
     tEntry* connect(const std::string& host, tStatus2& status);
 
     /// Closes the entry's connection once nothing holds it. The mutex is held.

@@ -12,7 +12,6 @@ namespace nQBSKW230 {
 
 using nQBTEV100::tFixedSizeControlParameterBlock;
 using nQBTEV100::tGrowableControlParameterBlock;
-using nQBYBRPCServer100::tNetworkVersionTester;
 
 namespace {
 
@@ -80,13 +79,10 @@ void tNetworkProxy::connect(const std::string& host, tStatus2& status)
     if (status.isError())
         return;
     guarded(status, [&] { host_ = host; });
-    int32_t negotiating = 0;
-    if (!status.isError()) {
-        const tRZVersion ours(kNetworkProtocolVersion);
-        tNetworkVersionTester::compareVersion(kNetworkVersionClassName, host_, ours, ours, version_, &negotiating);
-    }
-    setError(status, negotiating);
+    // The host's connection negotiated the version when it was made, over itself.
     connection_ = processWide<tHostConnections>().acquire(host_, status);
+    if (connection_)
+        version_ = connection_->negotiatedVersion();
 }
 
 void tNetworkProxy::disconnect()

@@ -26,7 +26,7 @@ public:
     tNetworkProxy() = default;
     tNetworkProxy(const tNetworkProxy&) = delete;
 
-    /// Negotiates the protocol version with the host, then takes the host's shared connection.
+    /// Takes the host's shared connection, which negotiated the protocol version over itself when it was made.
     void connect(const std::string& host, tStatus2& status);
 
     /// Gives the shared connection back.

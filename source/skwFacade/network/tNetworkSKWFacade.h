@@ -13,8 +13,8 @@ namespace nQBSKW230 {
 class tNetworkSKWFacade final : public iSKWRemotableFacade
 {
 public:
-    /// Negotiates the protocol version with the host and takes the host's connection. A failure stays in the status;
-    /// such a facade holds no connection, and every operation then fails.
+    /// Takes the host's connection, which negotiates the protocol version when it is made. A failure stays in the
+    /// status; such a facade holds no connection, and every operation then fails.
     tNetworkSKWFacade(const std::string& host, tStatus2& status);
     tNetworkSKWFacade(const tNetworkSKWFacade&) = delete;
     ~tNetworkSKWFacade() override;

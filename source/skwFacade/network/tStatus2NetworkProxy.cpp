@@ -12,6 +12,7 @@
 namespace nQBYBSL100 {
 
 using namespace nQBSKW230;
+using nQBYBRPCServer100::tNetworkVersionTester;
 using nQBYBRPCServer100::tRPCClientFactory;
 
 namespace {
@@ -36,24 +37,74 @@ tStatus2 readServerStatus(const unsigned char* bytes, uint32_t size)
 
 } // namespace
 
+struct tStatus2NetworkProxy::tLink
+{
+    tLink(std::string_view host, std::string_view listenerName, int32_t& code)
+    {
+        client = tRPCClientFactory::createRPCClient(host, &code, 0);
+        if (isError(code))
+            return;
+        tRZVersion hostCurrent;
+        tRZVersion hostOldest;
+        socket =
+            client->openSocketAskingVersion(listenerName, kNetworkVersionClassName, hostCurrent, hostOldest, &code);
+        const tRZVersion ours(kNetworkProtocolVersion);
+        tNetworkVersionTester::compareRange(ours, ours, hostCurrent, hostOldest, version, &code);
+    }
+    tLink(const tLink&) = delete;
+    /// Ending the connection gives its socket back on the host: no round trip is spent on closing the socket first.
+    ~tLink()
+    {
+        int32_t closing = 0;
+        tRPCClientFactory::destroyRPCClient(client, &closing);
+    }
+
+    nQBYBRPCServer100::iRPCClient* client = nullptr;
+    uint32_t socket = 0;
+    uint32_t version = 0;
+};
+
 tStatus2NetworkProxy::tStatus2NetworkProxy(std::string_view host, std::string_view listenerName, tStatus2& status)
+{
+    guarded(status, [&] {
+        host_ = host;
+        listenerName_ = listenerName;
+    });
+    renew(status);
+}
+
+tStatus2NetworkProxy::~tStatus2NetworkProxy() = default;
+
+void tStatus2NetworkProxy::renew(tStatus2& status)
 {
     if (status.isError())
         return;
     int32_t connecting = 0;
-    client_ = tRPCClientFactory::createRPCClient(host, &connecting, 0);
-    if (!isError(connecting))
-        socket_ = client_->openSocket(listenerName, nullptr, 0, &connecting);
+    auto fresh = guarded(status, [&] { return std::make_shared<tLink>(host_, listenerName_, connecting); });
     setError(status, connecting);
+    if (status.isError())
+        return;
+    const std::lock_guard lock(linkLock_);
+    link_.swap(fresh);
+    // The old link, if this was its last holder, closes once the lock is let go.
 }
 
-tStatus2NetworkProxy::~tStatus2NetworkProxy()
+std::shared_ptr<tStatus2NetworkProxy::tLink> tStatus2NetworkProxy::link() const
 {
-    int32_t closing = 0;
-    if (socket_ != 0 && client_)
-        client_->closeSocket(socket_, &closing);
-    closing = 0;
-    tRPCClientFactory::destroyRPCClient(client_, &closing);
+    const std::lock_guard lock(linkLock_);
+    return link_;
+}
+
+bool tStatus2NetworkProxy::isBroken() const
+{
+    const std::shared_ptr<tLink> current = link();
+    return !current || current->client->brokenWith() != 0;
+}
+
+uint32_t tStatus2NetworkProxy::negotiatedVersion() const
+{
+    const std::shared_ptr<tLink> current = link();
+    return current ? current->version : 0;
 }
 
 void tStatus2NetworkProxy::call(const void* request, uint32_t requestLength, void* reply, uint32_t replyCapacity,
@@ -61,15 +112,16 @@ void tStatus2NetworkProxy::call(const void* request, uint32_t requestLength, voi
 {
     if (status.isError())
         return;
-    if (!client_ || socket_ == 0) {
+    const std::shared_ptr<tLink> current = link();
+    if (!current) {
         setError(status, kStatusResourceNotInitialized);
         return;
     }
     std::array<uint32_t, kStatusBufferSize / sizeof(uint32_t)> statusBuffer{};
     uint32_t length = 0;
     int32_t code = status.code();
-    client_->call(socket_, request, requestLength, reply, replyCapacity, &length, command, 0, statusBuffer.data(),
-                  kStatusBufferSize, &code);
+    current->client->call(current->socket, request, requestLength, reply, replyCapacity, &length, command, 0,
+                          statusBuffer.data(), kStatusBufferSize, &code);
     // The server says how much it wrote; no more than was offered can be there.
     if (replyLength)
         *replyLength = std::min(length, replyCapacity);

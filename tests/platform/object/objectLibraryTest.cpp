@@ -55,8 +55,10 @@ TEST(ObjectLibrary, makesAndCastsByClassName)
     EXPECT_EQ(classCast<tOther>(shape.get()), nullptr);
     EXPECT_EQ(shape->getTObjectClass().name(), "nTest::tSquare");
 
+    const int madeBefore = tOther::made;
     EXPECT_EQ(newInstanceOf<iShape>("nTest::tOther", status), nullptr);
     EXPECT_EQ(status, kStatusWrongClass);
+    EXPECT_EQ(tOther::made, madeBefore) << "nothing is made of a class of another kind";
     status = 0;
     EXPECT_EQ(newInstanceOf<iShape>("nTest::iShape", status), nullptr);
     EXPECT_EQ(status, kStatusAbstractClass);

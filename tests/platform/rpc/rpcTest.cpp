@@ -621,6 +621,40 @@ TEST_F(Rpc, versionNegotiationComparesTheHostsRangeWithTheCallers)
     EXPECT_EQ(status, kStatusRPCTransportFailure);
 }
 
+TEST_F(Rpc, aSocketOpensTogetherWithTheVersionQuestionAndNotWithoutItsAnswer)
+{
+    nQBVOS::tRZVersion current;
+    nQBVOS::tRZVersion oldest;
+    const uint32_t socket =
+        client->openSocketAskingVersion(kListenerName, "nTest::tTestVersion", current, oldest, &code);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(current.packed(), 0x01004000u);
+    EXPECT_EQ(oldest.packed(), 0x01002000u);
+    EXPECT_EQ(call(socket, kEcho, {0, 5}).length, 8u);
+
+    // A class that the host lacks leaves no socket open, and the connection serves on.
+    int32_t asking = 0;
+    EXPECT_EQ(client->openSocketAskingVersion(kListenerName, "nTest::nowhere", current, oldest, &asking), 0u);
+    EXPECT_EQ(asking, kStatusClassNotFound);
+    EXPECT_EQ(listener.made, 2);
+    EXPECT_TRUE(eventually([&] { return listener.destroyed == 1; }));
+    asking = 0;
+    EXPECT_EQ(client->openSocketAskingVersion("nTest::nobody", "nTest::tTestVersion", current, oldest, &asking), 0u);
+    EXPECT_EQ(asking, kStatusRPCListenerNotFound);
+    EXPECT_EQ(call(socket, kEcho, {0, 5}).code, 0);
+}
+
+TEST_F(Rpc, aClientSeesThatItsHostEndedTheConnectionWithoutACall)
+{
+    const uint32_t socket = open();
+    EXPECT_EQ(client->brokenWith(), 0);
+    EXPECT_EQ(call(socket, kEcho, {0}).code, 0);
+    EXPECT_EQ(client->brokenWith(), 0) << "a sound connection with nothing to read is not broken";
+    tRPCServer::stop();
+    EXPECT_TRUE(eventually([&] { return client->brokenWith() == kStatusRPCTransportFailure; }));
+    EXPECT_EQ(call(socket, kEcho, {0}).code, kStatusRPCTransportFailure);
+}
+
 TEST(RpcServer, startsOnceAndTellsItsPort)
 {
     EXPECT_EQ(tRPCServer::port(), 0) << "loading opens no port";

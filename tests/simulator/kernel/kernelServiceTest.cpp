@@ -351,5 +351,26 @@ TEST_F(KernelService, readsEveryRequestWhole)
     EXPECT_EQ(length, 5u) << "nothing is touched";
 }
 
+TEST_F(KernelService, aServiceThatAnswersForLongKeepsOnlyItsLatestCalls)
+{
+    // A host that serves the machine for days must not hold every call it ever answered.
+    tStatus2 status;
+    for (size_t call = 0; call < nQBVOS::tCallLog::kKeptCalls + 5; ++call)
+        tProxy::getDeviceChangeCounter(0, status);
+    tProxy::getDeviceChangeCounter(1, status);
+    ASSERT_THAT(status, IsOk());
+    const std::vector<std::string> calls = kernelService().calls().calls();
+    EXPECT_EQ(calls.size(), nQBVOS::tCallLog::kKeptCalls);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "getDeviceChangeCounter 1");
+    EXPECT_EQ(kernelService().calls().count("getDeviceChangeCounter"), nQBVOS::tCallLog::kKeptCalls);
+
+    // A failure planned after that many calls still comes, and so does the next one's answer.
+    kernelService().calls().fail("getDeviceChangeCounter", -4321);
+    tStatus2 failing;
+    tProxy::getDeviceChangeCounter(0, failing);
+    EXPECT_THAT(failing, HasCode(-4321));
+}
+
 } // namespace
 } // namespace nQBSIM

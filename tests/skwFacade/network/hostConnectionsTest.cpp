@@ -24,6 +24,8 @@
 #include <boost/asio.hpp>
 // clang-format on
 
+#include <array>
+#include <atomic>
 #include <thread>
 
 namespace nQBSKW230 {
@@ -31,8 +33,86 @@ namespace {
 
 using nTest::HasCode;
 using nTest::IsOk;
+using tcp = boost::asio::ip::tcp;
 
 const tGUID kDigitizer = nQBSIM::kDigitizerId;
+
+/// A door on a loopback port of its own in front of the server: it forwards every connection that it accepts to the
+/// server's port and counts them. A connection counts once a byte has come through it.
+class tCountingDoor
+{
+public:
+    explicit tCountingDoor(uint16_t serverPort)
+        : acceptor_(io_, tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0)),
+          server_(boost::asio::ip::address_v4::loopback(), serverPort)
+    {
+        acceptNext();
+        thread_ = std::thread([this] { io_.run(); });
+    }
+    tCountingDoor(const tCountingDoor&) = delete;
+    ~tCountingDoor()
+    {
+        io_.stop();
+        thread_.join();
+    }
+
+    std::string host() const { return "127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()); }
+    int accepted() const { return accepted_; }
+
+private:
+    struct tLink
+    {
+        explicit tLink(tcp::socket accepted) : outer(std::move(accepted)), inner(outer.get_executor()) {}
+        tcp::socket outer;
+        tcp::socket inner;
+        std::array<char, 4096> up{};
+        std::array<char, 4096> down{};
+        bool counted = false;
+    };
+
+    void acceptNext()
+    {
+        acceptor_.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
+            if (error)
+                return;
+            auto link = std::make_shared<tLink>(std::move(socket));
+            link->inner.async_connect(server_, [this, link](const boost::system::error_code& failed) {
+                if (failed)
+                    return;
+                pump(link, link->outer, link->inner, link->up, true);
+                pump(link, link->inner, link->outer, link->down, false);
+            });
+            acceptNext();
+        });
+    }
+
+    /// Copies from one end to the other until `from` ends, then ends the other's sending side too.
+    void pump(const std::shared_ptr<tLink>& link, tcp::socket& from, tcp::socket& to, std::array<char, 4096>& buffer,
+              bool counts)
+    {
+        from.async_read_some(boost::asio::buffer(buffer), [=, this, &from, &to, &buffer](
+                                                              const boost::system::error_code& error, size_t count) {
+            if (error) {
+                boost::system::error_code ignored;
+                to.shutdown(tcp::socket::shutdown_send, ignored);
+                return;
+            }
+            if (counts && !std::exchange(link->counted, true))
+                ++accepted_;
+            boost::asio::async_write(to, boost::asio::buffer(buffer.data(), count),
+                                     [=, this, &from, &to, &buffer](const boost::system::error_code& failed, size_t) {
+                                         if (!failed)
+                                             pump(link, from, to, buffer, counts);
+                                     });
+        });
+    }
+
+    boost::asio::io_context io_;
+    tcp::acceptor acceptor_;
+    tcp::endpoint server_;
+    std::atomic<int> accepted_{0};
+    std::thread thread_;
+};
 
 class HostConnections : public testing::Test
 {
@@ -176,6 +256,64 @@ TEST_F(HostConnections, aPeerThatSendsRubbishOrStallsDisturbsNoOtherClient)
     EXPECT_EQ(facade->getDeviceAttribute5(kDigitizer, status), 0u);
     EXPECT_THAT(status, IsOk());
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+}
+
+TEST_F(HostConnections, aCommandToAHostThatNothingHoldsMakesOneConnection)
+{
+    tCountingDoor door(nQBYBRPCServer100::tRPCServer::port());
+    for (int call = 1; call <= 3; ++call) {
+        tStatus2 status;
+        EXPECT_EQ(tNetworkSKWFacade(door.host(), status).getDeviceAttribute5(kDigitizer, status), 0u);
+        EXPECT_THAT(status, IsOk());
+        EXPECT_EQ(door.accepted(), call) << "the negotiation goes over the host's own connection";
+        EXPECT_FALSE(isConnected(door.host()));
+    }
+}
+
+TEST_F(HostConnections, registeredHostsComeBackWhenTheirServerIsStartedAgain)
+{
+    // One server under several names: each name is a host of its own, with a connection of its own.
+    const uint16_t port = nQBYBRPCServer100::tRPCServer::port();
+    std::vector<std::string> hosts;
+    for (size_t zeros = 0; zeros < 6; ++zeros)
+        hosts.push_back("127.0.0.1:" + std::string(zeros, '0') + std::to_string(port));
+    tStatus2 status;
+    for (const std::string& host : hosts)
+        tRemoteHostRegistrar::registerRemoteHost(host, status);
+    tRemoteHostRegistrar::registerRemoteHost(hosts[0], status);
+    ASSERT_THAT(status, IsOk());
+    auto kept = facadeFor(hosts[1]);
+
+    nQBYBRPCServer100::tRPCServer::stop();
+    int32_t starting = 0;
+    nQBYBRPCServer100::tRPCServer::start({.address = "", .port = port}, &starting);
+    ASSERT_EQ(starting, 0);
+
+    for (const std::string& host : hosts) {
+        // A call that met the old connection before anything noticed that it broke fails alone: the next facade is
+        // given a new connection.
+        tStatus2 answered;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            answered = tStatus2();
+            EXPECT_EQ(facadeFor(host)->getDeviceAttribute5(kDigitizer, answered), 0u);
+            if (!answered.isError())
+                break;
+        }
+        EXPECT_THAT(answered, IsOk()) << host;
+    }
+    tStatus2 keptAnswer;
+    kept->getDeviceAttribute6(kDigitizer, keptAnswer);
+    EXPECT_THAT(keptAnswer, IsOk()) << "a facade of the broken connection is answered over the new one";
+
+    // The registrations and the facade still count.
+    kept.reset();
+    tRemoteHostRegistrar::unregisterRemoteHost(hosts[0], status);
+    for (const std::string& host : hosts) {
+        EXPECT_TRUE(isConnected(host)) << host;
+        tRemoteHostRegistrar::unregisterRemoteHost(host, status);
+        EXPECT_FALSE(isConnected(host)) << host;
+    }
+    EXPECT_THAT(status, IsOk());
 }
 
 TEST(NetworkService, registersOnceAndLeavesTheFirstListenerToASecondStart)

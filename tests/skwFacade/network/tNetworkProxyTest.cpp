@@ -30,6 +30,20 @@ using testing::IsEmpty;
 const tGUID kDigitizer = nQBSIM::kDigitizerId;
 const tGUID kGenerator = nQBSIM::kGeneratorId;
 
+/// A registered class of another kind than a topography, which counts the objects made of it.
+class tCountedObject : public tDerives<tCountedObject, iExternalizable>
+{
+public:
+    static constexpr tClassID ___classID{"nTest::tCountedObject"};
+
+    tCountedObject() { ++made; }
+    void writeExternal(iObjectWriter&, int32_t&) const override {}
+    void readExternal(iObjectReader&, int32_t&) override {}
+
+    static inline std::atomic<int> made{0};
+};
+const tClassRegistration<tCountedObject> countedClass;
+
 /// What a scripted server sees of a call, and what it answers.
 struct tScriptedCall
 {
@@ -285,7 +299,9 @@ TEST_F(NetworkProxy, offersARetrySizedForTheHopsAndFailsWhenThePathGrewMeanwhile
          {tCase{45, 45, 0}, tCase{45, 200, kStatusReplyTooSmall}, tCase{0x7FFFFFFF, 1, kStatusMalformedData}}) {
         capacities.clear();
         std::atomic<int> attempt{0};
+        std::atomic<int> withoutWarning{0};
         script([&](tScriptedCall& call) {
+            withoutWarning += call.incoming == kWarningEndOfData ? 0 : 1;
             const uint32_t hops = attempt++ == 0 ? each.firstHops : each.secondHops;
             call.code = 0;
             if (call.capacity < 8 + 20ull * hops) {
@@ -300,11 +316,13 @@ TEST_F(NetworkProxy, offersARetrySizedForTheHopsAndFailsWhenThePathGrewMeanwhile
             }
             call.reply->writeU32(6, call.code);
         });
-        tStatus2 status;
+        // The caller's warning goes to the server with each attempt and comes back with the answer.
+        tStatus2 status(kWarningEndOfData);
         std::vector<tDeviceIdRecord> path{{kDigitizer, 1, 1}};
         uint32_t value = 0;
         connect().queryTerminalPath0(kDigitizer, 1, kGenerator, 1, path, value, status, 0);
-        EXPECT_THAT(status, HasCode(each.code));
+        EXPECT_THAT(status, HasCode(each.code == 0 ? kWarningEndOfData : each.code));
+        EXPECT_EQ(withoutWarning, 0);
         if (each.code != 0) {
             EXPECT_THAT(path, ElementsAre(tDeviceIdRecord{kDigitizer, 1, 1}));
             continue;
@@ -319,7 +337,8 @@ TEST_F(NetworkProxy, offersARetrySizedForTheHopsAndFailsWhenThePathGrewMeanwhile
 TEST_F(NetworkProxy, makesNoTopographyOfAClassThatIsUnknownHereOrIsNoTopographyButKeepsTheMask)
 {
     const std::pair<std::string, int32_t> cases[] = {{"nTest::tNoSuchTopography", kStatusClassNotFound},
-                                                     {std::string(tGUID::___classID.name), kStatusWrongClass}};
+                                                     {std::string(tGUID::___classID.name), kStatusWrongClass},
+                                                     {std::string(tCountedObject::___classID.name), kStatusWrongClass}};
     for (const auto& [className, code] : cases) {
         script([&](tScriptedCall& call) {
             call.code = 0;
@@ -335,6 +354,7 @@ TEST_F(NetworkProxy, makesNoTopographyOfAClassThatIsUnknownHereOrIsNoTopographyB
         EXPECT_FALSE(topography);
         EXPECT_EQ(mask, 0x6u);
     }
+    EXPECT_EQ(tCountedObject::made, 0) << "a class of another kind is refused before any object of it is made";
 }
 
 TEST_F(NetworkProxy, carriesTheCallersWarningToTheServerAndBack)
