@@ -6,6 +6,11 @@
 #include "platform/rpc/frames.h"
 #include "platform/rpc/rpc.h"
 
+// Boost.Asio 1.74 uses std::exchange without including <utility> first. The thread sanitizer cannot follow fences,
+// so there the ones asio adds to its own locking are left out.
+#if defined(__SANITIZE_THREAD__)
+#define BOOST_ASIO_DISABLE_FENCED_BLOCK
+#endif
 // clang-format off
 #include <utility>
 #include <boost/asio.hpp>
@@ -56,18 +61,34 @@ public:
     }
 };
 
-/// The server, for the whole run, with a small bound for calls in flight so that the busy answers are reached too.
-uint16_t serverPort()
+/// The server, for the whole run, with a small bound for calls in flight so that the busy answers are reached too. At
+/// exit it stops before its listener goes.
+struct tServer
 {
-    static const uint16_t port = [] {
-        static tEchoListener listener;
+    tServer()
+    {
         int32_t code = 0;
         tRPCServer::registerSocketListener(&listener, "f", &code);
         tRPCServer::start({.address = "", .port = 0, .maxConnections = 16, .callBytes = 1u << 20}, &code);
         require(code == 0);
-        return tRPCServer::port();
-    }();
-    return port;
+        port = tRPCServer::port();
+    }
+    tServer(const tServer&) = delete;
+    ~tServer()
+    {
+        tRPCServer::stop();
+        int32_t ignored = 0;
+        tRPCServer::unregisterSocketListener("f", &ignored);
+    }
+
+    tEchoListener listener;
+    uint16_t port = 0;
+};
+
+uint16_t serverPort()
+{
+    static const tServer server;
+    return server.port;
 }
 
 /// Checks that the server's bytes are whole reply frames.

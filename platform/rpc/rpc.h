@@ -170,7 +170,7 @@ public:
     static void unregisterSocketListener(std::string_view name, int32_t* status);
 
     /// Starts listening and serving. A server that already runs gives kStatusRPCServerRunning; an address that cannot
-    /// be used kStatusRPCHostNotFound or kStatusRPCTransportFailure.
+    /// be used kStatusRPCHostNotFound or kStatusRPCTransportFailure; no connections at all kStatusInvalidArgument.
     static void start(const tRPCServerOptions& options, int32_t* status);
 
     /// Stops listening, ends every connection and waits until their calls are done; their sockets go back to their

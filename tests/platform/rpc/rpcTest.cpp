@@ -794,6 +794,10 @@ TEST(RpcServer, startsOnceAndTellsItsPort)
     status = 0;
     tRPCServer::start({"no-such-host.invalid", 0}, &status);
     EXPECT_EQ(status, kStatusRPCHostNotFound);
+    status = 0;
+    tRPCServer::start({.address = "", .port = 0, .maxConnections = 0}, &status);
+    EXPECT_EQ(status, kStatusInvalidArgument);
+    EXPECT_EQ(tRPCServer::port(), 0);
 }
 
 } // namespace

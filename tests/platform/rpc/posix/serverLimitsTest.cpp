@@ -190,8 +190,10 @@ TEST(RpcServerLimits, callsOnAMissingSocketMakeTheServerHoldNothingForTheirRepli
     for (std::thread& client : clients)
         client.join();
     EXPECT_EQ(wrong, 0);
+    // A server that made room for the replies would hold one for each connection at once; the threads alone cost a
+    // few MiB, more under a sanitizer.
     const size_t grown = server.peakResidentKiB() - before;
-    EXPECT_LT(grown, 32u * 1024) << "KiB more at the peak than before the calls";
+    EXPECT_LT(grown, 4 * (kCapacity / 1024)) << "KiB more at the peak than before the calls";
 }
 
 } // namespace
