@@ -2,10 +2,13 @@
 // tables, query paths and make immediate connections on it. The protocol has no login, so the server listens on the
 // loopback address unless it is told another one.
 //
-//     serveMachine [--address ADDRESS] [--port PORT] [--port-file FILE]
+//     serveMachine [--address ADDRESS] [--port PORT] [--port-file FILE] [--max-connections COUNT]
+//                  [--call-bytes BYTES]
 //
 // Without a port file it serves until Enter is pressed. With one it writes the port it listens on into the file, and
-// serves until the file is removed; port 0 then picks a free port.
+// serves until the file is removed; port 0 then picks a free port. The server serves at most COUNT connections at once
+// (128 unless given) and lets the calls in flight hold at most BYTES beyond each connection's own share (64 MiB unless
+// given); docs/rpc-transport.md says what they bound.
 
 #include "platform/rpc/rpc.h"
 #include "qbskw/remoting.h"
@@ -38,6 +41,10 @@ bool parse(int argc, char** argv, tOptions& options)
             options.server.port = static_cast<uint16_t>(std::strtoul(value, nullptr, 10));
         else if (name == "--port-file")
             options.portFile = value;
+        else if (name == "--max-connections")
+            options.server.maxConnections = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
+        else if (name == "--call-bytes")
+            options.server.callBytes = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
         else
             return false;
     }
@@ -66,7 +73,8 @@ int main(int argc, char** argv)
 {
     tOptions options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: serveMachine [--address ADDRESS] [--port PORT] [--port-file FILE]\n");
+        std::fprintf(stderr, "usage: serveMachine [--address ADDRESS] [--port PORT] [--port-file FILE] "
+                             "[--max-connections COUNT] [--call-bytes BYTES]\n");
         return 2;
     }
     if (const int32_t installed = qbsim_installSampleMachine(); installed != 0) {

@@ -143,12 +143,33 @@ public:
     static void destroyRPCClient(iRPCClient*& client, int32_t* status);
 };
 
+/// Connections that a server serves at once unless it is told otherwise: ample for the tools of the hosts that use one
+/// machine, and well within an ordinary process's threads and descriptors (each connection has a thread of its own,
+/// and on Linux four descriptors).
+inline constexpr uint32_t kDefaultMaxConnections = 128;
+
+/// What one connection's frame and call may hold without drawing on the server's shared bound for calls in flight.
+/// Every call of the facade's protocol fits, so a peer that takes the shared bound delays none of them.
+inline constexpr uint32_t kConnectionCallBytes = 256u << 10;
+
+/// The server's shared bound for calls in flight unless it is told otherwise: room for one call of the largest size
+/// that the frame limit allows, and then some.
+inline constexpr uint32_t kDefaultCallBytes = 64u << 20;
+
 struct tRPCServerOptions
 {
     /// The address to listen on, a name or a numeric address; empty for the loopback address.
     std::string address;
     /// 0 for any free port, which tRPCServer::port then tells.
     uint16_t port = kDefaultPort;
+    /// Connections served at once, at least 1. One beyond them is closed as soon as it is accepted; the server logs
+    /// once that it is full, and again only after it has had room again.
+    uint32_t maxConnections = kDefaultMaxConnections;
+    /// Bytes that the calls in flight of all connections may hold together beyond kConnectionCallBytes each. A call
+    /// holds the bytes of its frame and twice its reply capacity and status buffer (the socket's buffers and the reply
+    /// frame). A frame or call that would go beyond the bound is answered with kStatusRPCServerBusy at once, its body
+    /// read and dropped, and the connection serves on.
+    uint32_t callBytes = kDefaultCallBytes;
 };
 
 /// The process's server. Listeners may be registered whether or not the server runs; clients reach them while it does.
@@ -166,7 +187,7 @@ public:
     static void unregisterSocketListener(std::string_view name, int32_t* status);
 
     /// Starts listening and serving. A server that already runs gives kStatusRPCServerRunning; an address that cannot
-    /// be used kStatusRPCHostNotFound or kStatusRPCTransportFailure.
+    /// be used kStatusRPCHostNotFound or kStatusRPCTransportFailure; no connections at all kStatusInvalidArgument.
     static void start(const tRPCServerOptions& options, int32_t* status);
 
     /// Stops listening, ends every connection and waits until their calls are done; their sockets go back to their

@@ -1,13 +1,20 @@
 // The server end of the transport. One thread accepts; each connection has a thread of its own that reads a frame,
 // serves it and writes the reply, so a connection that stalls or sends rubbish holds up nothing but itself. The
 // registry of listeners and sockets is process-wide and lives whether or not the server runs.
+//
+// What peers may make the server hold is bounded: the connections served at once, the time a new connection has to
+// send its first frame, and the bytes that the frames and calls in flight hold across all connections. A peer that
+// reaches a bound is refused at once rather than waited for, and the server goes on accepting whatever the system
+// refused it meanwhile (memory, threads, descriptors).
 
 #include "platform/object/tClass.h"
 #include "platform/rpc/frames.h"
 #include "platform/rpc/transport.h"
+#include "platform/vos/eventLog.h"
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -245,10 +252,71 @@ nF::tVersionReply answerVersion(std::string_view className)
 
 constexpr size_t kInboxBytes = 64 * 1024;
 
+/// The bytes that the frames and calls in flight of all connections may hold together beyond their own shares.
+class tCallBudget
+{
+public:
+    explicit tCallBudget(uint64_t bytes) : free_(bytes) {}
+
+    bool take(uint64_t bytes)
+    {
+        const std::lock_guard lock(lock_);
+        if (bytes > free_)
+            return false;
+        free_ -= bytes;
+        return true;
+    }
+
+    void give(uint64_t bytes)
+    {
+        const std::lock_guard lock(lock_);
+        free_ += bytes;
+    }
+
+private:
+    std::mutex lock_;
+    uint64_t free_;
+};
+
+/// What one connection's frame and call hold: the first kConnectionCallBytes are the connection's own, the rest is
+/// drawn from the shared budget until the frame has been answered.
+class tHold
+{
+public:
+    explicit tHold(tCallBudget& budget) : budget_(budget) {}
+    tHold(const tHold&) = delete;
+    ~tHold() { clear(); }
+
+    /// False, holding nothing more, when the budget has not that much left.
+    bool add(uint64_t bytes)
+    {
+        const uint64_t drawn = shared(held_ + bytes) - shared(held_);
+        if (drawn != 0 && !budget_.take(drawn))
+            return false;
+        held_ += bytes;
+        return true;
+    }
+
+    void clear()
+    {
+        budget_.give(shared(held_));
+        held_ = 0;
+    }
+
+private:
+    static uint64_t shared(uint64_t held) { return held > kConnectionCallBytes ? held - kConnectionCallBytes : 0; }
+
+    tCallBudget& budget_;
+    uint64_t held_ = 0;
+};
+
 class tConnection
 {
 public:
-    tConnection() : socket_(io_), runner_(io_) {}
+    /// `ended` is called on the connection's own thread as its last act, once its socket and sockets are given back.
+    tConnection(tCallBudget& budget, std::function<void()> ended)
+        : socket_(io_), runner_(io_), hold_(budget), ended_(std::move(ended))
+    {}
     tConnection(const tConnection&) = delete;
     ~tConnection() { join(); }
 
@@ -267,35 +335,67 @@ public:
     }
 
 private:
+    enum class tRead
+    {
+        kEnded,
+        kFrame,
+        /// A frame beyond the budget, whose body was read and dropped.
+        kRefused,
+    };
+
     void serve();
     /// Reads until the inbox holds `needed` bytes; false when the connection ended.
     bool fill(size_t needed, std::optional<tClock::time_point> deadline);
+    /// Drops the body of `length` bytes that follows the header at the front of the inbox.
+    bool skip(size_t length, tClock::time_point deadline);
     /// The next frame; its body lies in the inbox until the next call.
-    bool readFrame(nF::tHeader& header, nF::tBytes& body);
+    tRead readFrame(nF::tHeader& header, nF::tBytes& body);
     std::vector<uint8_t> answer(const nF::tHeader& header, nF::tBytes body);
     std::vector<uint8_t> answerCall(uint32_t tag, nF::tBytes body);
 
     asio::io_context io_;
     tcp::socket socket_;
     tSerialRunner runner_;
+    tHold hold_;
+    std::function<void()> ended_;
     std::string peer_;
     std::vector<uint8_t> inbox_;
     size_t received_ = 0;
     size_t consumed_ = 0;
+    /// By when a new connection must have sent its first frame whole.
+    std::optional<tClock::time_point> firstFrameDeadline_;
     std::thread thread_;
     std::atomic<bool> finished_{false};
 };
 
+/// The answer to a frame that would hold more than the budget has left, in the reply of its kind.
+std::vector<uint8_t> busyAnswer(const nF::tHeader& header)
+{
+    constexpr int32_t kBusy = nQBVOS::kStatusRPCServerBusy;
+    switch (static_cast<nF::tKind>(header.kind)) {
+    case nF::tKind::kOpenSocket:
+        return nF::frame(header.tag, nF::tOpenReply{kBusy, 0, nF::kWireVersion});
+    case nF::tKind::kCall:
+        return nF::frame(header.tag, nF::tCallReply{kBusy, false, 0, {}, {}});
+    case nF::tKind::kCloseSocket:
+        return nF::frame(header.tag, nF::tCloseReply{kBusy});
+    case nF::tKind::kVersion:
+        return nF::frame(header.tag, nF::tVersionReply{kBusy, 0, 0});
+    }
+    return {};
+}
+
 void tConnection::serve()
 {
     try {
+        firstFrameDeadline_ = deadlineFromNow();
         peer_ = peerText(socket_);
         tError ignored;
         socket_.set_option(tcp::no_delay(true), ignored);
         nF::tHeader header;
         nF::tBytes body;
-        while (readFrame(header, body)) {
-            const std::vector<uint8_t> reply = answer(header, body);
+        for (tRead read = readFrame(header, body); read != tRead::kEnded; read = readFrame(header, body)) {
+            const std::vector<uint8_t> reply = read == tRead::kFrame ? answer(header, body) : busyAnswer(header);
             if (reply.empty() ||
                 runner_.run([&](auto handler) { asio::async_write(socket_, asio::buffer(reply), handler); }, socket_,
                             deadlineFromNow()))
@@ -307,7 +407,11 @@ void tConnection::serve()
     registry().closeAll(this);
     tError ignored;
     socket_.close(ignored);
+    // What the last frame held goes back now, not when the connection is freed.
+    hold_.clear();
+    inbox_ = {};
     finished_ = true;
+    ended_();
 }
 
 bool tConnection::fill(size_t needed, std::optional<tClock::time_point> deadline)
@@ -335,7 +439,24 @@ bool tConnection::fill(size_t needed, std::optional<tClock::time_point> deadline
     return true;
 }
 
-bool tConnection::readFrame(nF::tHeader& header, nF::tBytes& body)
+bool tConnection::skip(size_t length, tClock::time_point deadline)
+{
+    consumed_ = nF::kHeaderBytes;
+    for (;;) {
+        const size_t here = std::min(length, received_ - consumed_);
+        consumed_ += here;
+        length -= here;
+        if (length == 0)
+            return true;
+        // All that the inbox holds is dropped; the standing inbox takes the rest a piece at a time.
+        received_ = 0;
+        consumed_ = 0;
+        if (!fill(std::min(length, inbox_.size()), deadline))
+            return false;
+    }
+}
+
+tConnection::tRead tConnection::readFrame(nF::tHeader& header, nF::tBytes& body)
 {
     // Takes out the frame that was handed on last.
     std::copy(inbox_.begin() + static_cast<ptrdiff_t>(consumed_), inbox_.begin() + static_cast<ptrdiff_t>(received_),
@@ -347,22 +468,31 @@ bool tConnection::readFrame(nF::tHeader& header, nF::tBytes& body)
         inbox_.resize(kInboxBytes);
         inbox_.shrink_to_fit();
     }
-    // A connection may wait for its next frame as long as it likes, but a frame that has begun must end in time.
-    if (!fill(1, std::nullopt))
-        return false;
-    const tClock::time_point deadline = deadlineFromNow();
+    hold_.clear();
+    // A connection may wait between frames as long as it likes, but its first frame must come, and a frame that has
+    // begun must end, within the time limit.
+    if (!fill(1, firstFrameDeadline_))
+        return tRead::kEnded;
+    const tClock::time_point deadline = firstFrameDeadline_.value_or(deadlineFromNow());
     if (!fill(nF::kHeaderBytes, deadline))
-        return false;
+        return tRead::kEnded;
     int32_t code = 0;
     header = nF::readHeader(inbox_, code);
     // A client sends requests only.
     if (nQBVOS::isError(code) || (header.kind & nF::kReplyFlag) != 0)
-        return false;
+        return tRead::kEnded;
+    if (!hold_.add(header.bodyLength)) {
+        if (!skip(header.bodyLength, deadline))
+            return tRead::kEnded;
+        firstFrameDeadline_.reset();
+        return tRead::kRefused;
+    }
     consumed_ = nF::kHeaderBytes + size_t{header.bodyLength};
     if (!fill(consumed_, deadline))
-        return false;
+        return tRead::kEnded;
     body = nF::tBytes(inbox_).subspan(nF::kHeaderBytes, header.bodyLength);
-    return true;
+    firstFrameDeadline_.reset();
+    return tRead::kFrame;
 }
 
 std::vector<uint8_t> tConnection::answer(const nF::tHeader& header, nF::tBytes body)
@@ -395,20 +525,39 @@ std::vector<uint8_t> tConnection::answerCall(uint32_t tag, nF::tBytes body)
     const nF::tCallRequest request = nF::readCallRequest(body, code);
     if (nQBVOS::isError(code))
         return {};
-    // The socket sees exactly what the client offered: zeros stand for the status buffer's trailing zeros, and the
-    // reply's bytes start as zeros, so that nothing of this process can travel.
-    std::vector<uint8_t> reply(request.replyCapacity);
-    std::vector<uint32_t> status((request.statusBufferSize + 3) / 4);
-    std::ranges::copy(request.status, reinterpret_cast<uint8_t*>(status.data()));
+    std::vector<uint8_t> reply;
+    std::vector<uint32_t> status;
     nF::tCallReply answer{request.code, true, request.replyLength, {}, {}};
-    const bool served = registry().use(this, request.socket, [&](iNetworkSocket& socket) {
+    const bool found = registry().use(this, request.socket, [&](iNetworkSocket& socket) {
+        // Room is made only for a socket that exists, and within the budget: the socket's buffers, and as much again
+        // for the reply frame.
+        const uint64_t buffers = uint64_t{request.replyCapacity} + request.statusBufferSize;
+        answer.code = !hold_.add(2 * buffers) ? nQBVOS::kStatusRPCServerBusy
+                                              : nQBVOS::catchMemoryFull(
+                                                    [&] {
+                                                        // The socket sees exactly what the client offered: zeros stand
+                                                        // for the status buffer's trailing zeros, and the reply's bytes
+                                                        // start as zeros, so that nothing of this process can travel.
+                                                        reply.resize(request.replyCapacity);
+                                                        status.resize((request.statusBufferSize + 3) / 4);
+                                                        return request.code;
+                                                    },
+                                                    [] { return nQBVOS::kStatusMemoryFull; });
+        if (nQBVOS::isError(answer.code)) {
+            answer.served = false;
+            answer.replyLength = 0;
+            return;
+        }
+        std::ranges::copy(request.status, reinterpret_cast<uint8_t*>(status.data()));
         socket.handleRequest(request.request.empty() ? nullptr : request.request.data(),
                              static_cast<uint32_t>(request.request.size()), reply.empty() ? nullptr : reply.data(),
                              request.replyCapacity, &answer.replyLength, request.command, request.extraWord,
                              status.empty() ? nullptr : status.data(), request.statusBufferSize, &answer.code);
     });
-    if (!served)
+    if (!found)
         return nF::frame(tag, nF::tCallReply{nQBVOS::kStatusRPCSocketNotFound, false, 0, {}, {}});
+    if (!answer.served)
+        return nF::frame(tag, answer);
     answer.reply = nF::tBytes(reply).first(std::min(answer.replyLength, request.replyCapacity));
     answer.status =
         nF::withoutTrailingZeros(nF::tBytes(reinterpret_cast<const uint8_t*>(status.data()), request.statusBufferSize));
@@ -419,7 +568,9 @@ std::vector<uint8_t> tConnection::answerCall(uint32_t tag, nF::tBytes body)
 class tListening
 {
 public:
-    tListening() : acceptor_(io_), retryTimer_(io_) {}
+    explicit tListening(const tRPCServerOptions& options)
+        : acceptor_(io_), retryTimer_(io_), maxConnections_(options.maxConnections), budget_(options.callBytes)
+    {}
     ~tListening();
 
     void open(const tRPCServerOptions& options, int32_t& status);
@@ -430,20 +581,33 @@ private:
     void run();
     void acceptNext();
     void acceptLater();
+    void accepted();
+    /// Closes the connection that was just accepted, since the server serves as many as it may.
+    void refuse();
+    /// Frees the connections that have ended.
     void reap();
 
     asio::io_context io_;
     tcp::acceptor acceptor_;
     asio::steady_timer retryTimer_;
     std::thread thread_;
+    std::atomic<bool> stopping_{false};
     uint16_t port_ = 0;
+    const uint32_t maxConnections_;
+    tCallBudget budget_;
     // Touched by the accepting thread alone while it runs.
     std::unique_ptr<tConnection> next_;
     std::list<std::unique_ptr<tConnection>> connections_;
+    /// Whether the server has said that it is full since it last had room.
+    bool saidFull_ = false;
 };
 
 void tListening::open(const tRPCServerOptions& options, int32_t& status)
 {
+    if (options.maxConnections == 0) {
+        nQBVOS::setError(status, nQBVOS::kStatusInvalidArgument);
+        return;
+    }
     tError error;
     tcp::resolver resolver(io_);
     const std::string address = options.address.empty() ? "127.0.0.1" : options.address;
@@ -477,17 +641,20 @@ void tListening::open(const tRPCServerOptions& options, int32_t& status)
 
 void tListening::run()
 {
-    for (;;) {
+    while (!stopping_) {
         try {
             io_.run();
-            return;
         } catch (...) {
-            // A handler ran out of memory, and with it the accepting: start it again a little later.
+            // A handler found no memory or descriptors, and the context stopped with it.
+        }
+        if (stopping_)
+            return;
+        // The accepting must not end before the server does: it starts again a little later.
+        io_.restart();
+        try {
+            asio::post(io_, [this] { acceptLater(); });
+        } catch (...) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            try {
-                asio::post(io_, [this] { acceptNext(); });
-            } catch (...) {
-            }
         }
     }
 }
@@ -495,30 +662,62 @@ void tListening::run()
 void tListening::acceptNext()
 {
     reap();
-    next_ = nQBVOS::catchMemoryFull([] { return std::make_unique<tConnection>(); },
-                                    [] { return std::unique_ptr<tConnection>(); });
-    if (!next_) {
+    try {
+        // Kept from a refused connection, so that refusing costs nothing anew.
+        if (!next_)
+            next_ = std::make_unique<tConnection>(budget_, [this] {
+                // The accepting thread frees it at once, rather than at the next accept.
+                try {
+                    asio::post(io_, [this] { reap(); });
+                } catch (...) {
+                }
+            });
+        acceptor_.async_accept(next_->socket(), [this](const tError& error) {
+            if (error == asio::error::operation_aborted || !acceptor_.is_open())
+                return;
+            if (error)
+                acceptLater();
+            else
+                accepted();
+        });
+    } catch (const std::exception&) {
+        // Out of memory, or out of descriptors for the connection's own I/O (std::system_error).
         acceptLater();
+    }
+}
+
+void tListening::accepted()
+{
+    reap();
+    if (connections_.size() >= maxConnections_) {
+        refuse();
+        acceptNext();
         return;
     }
-    acceptor_.async_accept(next_->socket(), [this](const tError& error) {
-        if (error == asio::error::operation_aborted || !acceptor_.is_open())
-            return;
-        if (error) {
-            acceptLater();
-            return;
-        }
-        std::unique_ptr<tConnection> accepted = std::move(next_);
-        try {
-            accepted->start();
-            connections_.push_back(std::move(accepted));
-        } catch (...) {
-            // Without a thread or memory for it the connection cannot be served: it is closed again.
-            if (accepted)
-                accepted->stop();
-        }
-        acceptNext();
-    });
+    saidFull_ = false;
+    std::unique_ptr<tConnection> connection = std::move(next_);
+    try {
+        connection->start();
+        connections_.push_back(std::move(connection));
+    } catch (...) {
+        // Without a thread or memory for it the connection cannot be served: it is closed again.
+        if (connection)
+            connection->stop();
+    }
+    acceptNext();
+}
+
+void tListening::refuse()
+{
+    tError ignored;
+    next_->socket().close(ignored);
+    if (saidFull_)
+        return;
+    saidFull_ = true;
+    nQBVOS::_vosLogEvent("rpcServer", "", 1, "",
+                         "The RPC server serves as many connections as it may (%u) and closes new ones until one "
+                         "ends.\n",
+                         maxConnections_);
 }
 
 void tListening::acceptLater()
@@ -538,6 +737,7 @@ void tListening::reap()
 
 tListening::~tListening()
 {
+    stopping_ = true;
     io_.stop();
     if (thread_.joinable())
         thread_.join();
@@ -577,7 +777,7 @@ void tRPCServer::start(const tRPCServerOptions& options, int32_t* status)
     if (!nQBVOS::isError(*status) && state.running)
         nQBVOS::setError(*status, nQBVOS::kStatusRPCServerRunning);
     nQBVOS::guarded(*status, [&] {
-        auto listening = std::make_unique<tListening>();
+        auto listening = std::make_unique<tListening>(options);
         listening->open(options, *status);
         if (!nQBVOS::isError(*status))
             state.running = std::move(listening);

@@ -38,6 +38,8 @@ inline constexpr int32_t kStatusRPCSocketNotFound = -88343;
 inline constexpr int32_t kStatusRPCListenerNotFound = -88344;
 inline constexpr int32_t kStatusRPCListenerExists = -88345;
 inline constexpr int32_t kStatusRPCServerRunning = -88346;
+/// A server that holds as much for calls in flight as its bound allows; the call was not run.
+inline constexpr int32_t kStatusRPCServerBusy = -88347;
 
 // The streams.
 inline constexpr int32_t kWarningEndOfData = 88800;

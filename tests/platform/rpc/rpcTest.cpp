@@ -5,6 +5,7 @@
 
 #include "platform/object/tClass.h"
 #include "platform/rpc/frames.h"
+#include "platform/vos/faults.h"
 #include "tests/support/allocation.h"
 
 // Boost.Asio 1.74 uses std::exchange without including <utility> first. The thread sanitizer cannot follow fences,
@@ -21,7 +22,10 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 namespace nQBYBRPCServer100 {
@@ -41,6 +45,8 @@ enum tCommand : uint32_t
     kReport,
     /// Sleeps for the milliseconds in the request's first word, then echoes.
     kSleep,
+    /// Waits until the test opens the listener's gate, then echoes.
+    kWait,
 };
 
 uint32_t wordAt(const void* bytes, size_t index = 0)
@@ -53,7 +59,7 @@ uint32_t wordAt(const void* bytes, size_t index = 0)
 class tTestSocket : public iNetworkSocket
 {
 public:
-    explicit tTestSocket(std::atomic<int>& running) : running_(running) {}
+    tTestSocket(std::atomic<int>& running, std::function<void()> wait) : running_(running), wait_(std::move(wait)) {}
 
     void handleRequest(const void* request, uint32_t requestLength, void* reply, uint32_t replyCapacity,
                        uint32_t* replyLength, uint32_t command, uint32_t extraWord, uint32_t* statusBuffer,
@@ -68,6 +74,8 @@ public:
         } else {
             if (command == kSleep)
                 std::this_thread::sleep_for(std::chrono::milliseconds(wordAt(request)));
+            if (command == kWait)
+                wait_();
             const uint32_t length = std::min(requestLength, replyCapacity);
             if (length)
                 std::memcpy(reply, request, length);
@@ -84,6 +92,7 @@ public:
 
 private:
     std::atomic<int>& running_;
+    std::function<void()> wait_;
 };
 
 class tTestListener : public iNetworkSocketListener
@@ -94,7 +103,22 @@ public:
         lastPeer = peer;
         handles.push_back(handle);
         ++made;
-        return guarded(status, [&] { return new tTestSocket(running); });
+        return guarded(status, [&] { return new tTestSocket(running, [this] { waitAtGate(); }); });
+    }
+
+    void waitAtGate()
+    {
+        std::unique_lock lock(gateLock_);
+        ++waiting;
+        gateChanged_.wait(lock, [&] { return gateOpen_; });
+        --waiting;
+    }
+
+    void openGate()
+    {
+        const std::lock_guard lock(gateLock_);
+        gateOpen_ = true;
+        gateChanged_.notify_all();
     }
 
     void destroySocket(iNetworkSocket*& socket, int32_t&) override
@@ -108,8 +132,14 @@ public:
     std::atomic<int> made{0};
     std::atomic<int> destroyed{0};
     std::atomic<int> running{0};
+    std::atomic<int> waiting{0};
     std::string lastPeer;
     std::vector<uint32_t> handles;
+
+private:
+    std::mutex gateLock_;
+    std::condition_variable gateChanged_;
+    bool gateOpen_ = false;
 };
 
 constexpr std::string_view kListenerName = "nTest::tListener";
@@ -128,11 +158,25 @@ protected:
 
     ~Rpc() override
     {
+        listener.openGate();
         tRPCClientFactory::destroyRPCClient(client, &code);
         tRPCServer::stop();
         int32_t ignored = 0;
         tRPCServer::unregisterSocketListener(kListenerName, &ignored);
         setTimeLimit(0);
+    }
+
+    /// Serves with other options, and connects the client anew.
+    void restart(tRPCServerOptions options)
+    {
+        tRPCClientFactory::destroyRPCClient(client, &code);
+        tRPCServer::stop();
+        options.port = 0;
+        tRPCServer::start(options, &code);
+        ASSERT_EQ(code, 0);
+        host = "127.0.0.1:" + std::to_string(tRPCServer::port());
+        client = tRPCClientFactory::createRPCClient(host, &code, 0);
+        ASSERT_EQ(code, 0);
     }
 
     uint32_t open()
@@ -503,6 +547,119 @@ TEST_F(Rpc, framesAboveTheLimitAreRefusedAndLargeOnesBelowItTravel)
     EXPECT_TRUE(reply == request);
 }
 
+TEST_F(Rpc, connectionsBeyondTheCapAreClosedAtOnceAndTheRefusalIsLoggedOnce)
+{
+    restart({.address = "", .port = 0, .maxConnections = 3});
+    open();
+    // Two more clients that are served: the cap is full.
+    iRPCClient* served[2] = {};
+    for (iRPCClient*& other : served) {
+        other = tRPCClientFactory::createRPCClient(host, &code, 0);
+        ASSERT_EQ(code, 0);
+        EXPECT_NE(other->openSocket(kListenerName, nullptr, 0, &code), 0u);
+        ASSERT_EQ(code, 0);
+    }
+    nQBVOS::platformCalls().start();
+    for (int refused = 0; refused < 4; ++refused) {
+        tRawClient beyond(tRPCServer::port());
+        const std::vector<uint8_t> frame = nFrames::frame(1, nFrames::tOpenRequest{kListenerName});
+        beyond.send(frame);
+        EXPECT_TRUE(beyond.closedWithin(2s)) << "refused connection " << refused;
+    }
+    EXPECT_EQ(listener.made, 3) << "no refused connection got a socket";
+    EXPECT_EQ(nQBVOS::platformCalls().count("logEvent"), 1u) << "the refusal is logged once, not per connection";
+    EXPECT_EQ(call(open(), kEcho, {0, 4}).reply[1], 4u) << "the connections within the cap are served on";
+
+    // Once a connection ends there is room again.
+    tRPCClientFactory::destroyRPCClient(served[0], &code);
+    iRPCClient* later = nullptr;
+    bool servedLater = false;
+    EXPECT_TRUE(eventually([&] {
+        int32_t status = 0;
+        if (!servedLater) {
+            tRPCClientFactory::destroyRPCClient(later, &status);
+            later = tRPCClientFactory::createRPCClient(host, &status, 0);
+            servedLater = later && later->openSocket(kListenerName, nullptr, 0, &status) != 0;
+        }
+        return servedLater;
+    }));
+    tRPCClientFactory::destroyRPCClient(later, &code);
+    tRPCClientFactory::destroyRPCClient(served[1], &code);
+}
+
+TEST_F(Rpc, aConnectionThatSendsNoFrameWithinTheTimeLimitIsClosed)
+{
+    setTimeLimit(400);
+    restart({});
+    const uint32_t socket = open();
+    tRawClient silent(tRPCServer::port());
+    tRawClient unfinished(tRPCServer::port());
+    const std::vector<uint8_t> frame = nFrames::frame(1, nFrames::tOpenRequest{kListenerName});
+    unfinished.send(std::span(frame).first(3));
+    EXPECT_TRUE(silent.closedWithin(3s));
+    EXPECT_TRUE(unfinished.closedWithin(3s));
+    // A connection that has sent a frame may wait as long as it likes.
+    EXPECT_EQ(call(socket, kEcho, {0, 8}).reply[1], 8u);
+}
+
+TEST_F(Rpc, callsBeyondTheBoundForCallsInFlightAreAnsweredBusyWhileTheOthersRun)
+{
+    // Each call holds about 2 MiB (its reply buffer twice): two fit the bound, a third does not.
+    constexpr uint32_t kCapacity = 1u << 20;
+    restart({.address = "", .port = 0, .maxConnections = kDefaultMaxConnections, .callBytes = 4u << 20});
+    struct tCaller
+    {
+        iRPCClient* client = nullptr;
+        uint32_t socket = 0;
+        std::atomic<int32_t> code{1};
+        std::vector<uint8_t> reply = std::vector<uint8_t>(kCapacity);
+        std::thread thread;
+    };
+    std::array<tCaller, 5> callers;
+    for (tCaller& caller : callers) {
+        caller.client = tRPCClientFactory::createRPCClient(host, &code, 0);
+        ASSERT_EQ(code, 0);
+        caller.socket = caller.client->openSocket(kListenerName, nullptr, 0, &code);
+        ASSERT_EQ(code, 0);
+    }
+    const auto callOn = [](tCaller& caller, uint32_t command) {
+        const uint32_t request[] = {0, 77};
+        uint32_t length = 0;
+        int32_t result = 0;
+        caller.client->call(caller.socket, request, sizeof request, caller.reply.data(), kCapacity, &length, command, 0,
+                            nullptr, 0, &result);
+        return result;
+    };
+    for (tCaller& caller : callers)
+        caller.thread = std::thread([&] { caller.code = callOn(caller, kWait); });
+    const auto count = [&](int32_t code) {
+        return std::ranges::count_if(callers, [&](const tCaller& caller) { return caller.code == code; });
+    };
+    EXPECT_TRUE(eventually([&] { return count(kStatusRPCServerBusy) == 3; })) << "not queued";
+    EXPECT_TRUE(eventually([&] { return listener.waiting == 2; }));
+
+    // A missing socket is found missing before any room is asked for, and a frame beyond the bound is read and
+    // answered without breaking its connection.
+    std::vector<uint8_t> big(16u << 20);
+    int32_t status = 0;
+    client->call(0, nullptr, 0, big.data(), 15u << 20, nullptr, kEcho, 0, nullptr, 0, &status);
+    EXPECT_EQ(status, kStatusRPCSocketNotFound);
+    const uint32_t socket = open();
+    status = 0;
+    client->call(socket, big.data(), 8u << 20, nullptr, 0, nullptr, kEcho, 0, nullptr, 0, &status);
+    EXPECT_EQ(status, kStatusRPCServerBusy);
+    EXPECT_EQ(call(socket, kEcho, {0, 9}).reply[1], 9u);
+
+    listener.openGate();
+    for (tCaller& caller : callers)
+        caller.thread.join();
+    EXPECT_EQ(count(0), 2);
+    for (tCaller& caller : callers) {
+        EXPECT_EQ(callOn(caller, kEcho), 0) << "the bound is given back";
+        tRPCClientFactory::destroyRPCClient(caller.client, &code);
+    }
+}
+
 TEST_F(Rpc, unregisteringWaitsForRunningCallsAndEndsTheSockets)
 {
     const uint32_t socket = open();
@@ -671,6 +828,10 @@ TEST(RpcServer, startsOnceAndTellsItsPort)
     status = 0;
     tRPCServer::start({"no-such-host.invalid", 0}, &status);
     EXPECT_EQ(status, kStatusRPCHostNotFound);
+    status = 0;
+    tRPCServer::start({.address = "", .port = 0, .maxConnections = 0}, &status);
+    EXPECT_EQ(status, kStatusInvalidArgument);
+    EXPECT_EQ(tRPCServer::port(), 0);
 }
 
 } // namespace
