@@ -67,7 +67,7 @@ public:
     /// Sets the host or the device. A new host drops the device, which must then be set again; when the host cannot
     /// be reached, the table keeps its host and its device. Setting the device starts the table over for it, with
     /// every selection 0; when that fails (a device that the host does not know gives the device identifier manager's
-    /// code), the table has no device. Any other id gives kStatusTableNotReady.
+    /// code), the table has no device. Any other id gives kStatusTableStringNotSupported.
     void setString(tRouteInfoStringID id, std::u16string value, nQBHASK100::tStatus2& status);
 
     /// Stores a selection without checking it. A value that is not a selection gives kStatusTablePropertyReadOnly,

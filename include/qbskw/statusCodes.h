@@ -15,6 +15,9 @@ inline constexpr int32_t kStatusDeviceNotAvailable = -89130;
 
 // The route information table.
 inline constexpr int32_t kStatusTableNotReady = -89111;
+/// Setting a string that the table does not take (neither its host nor its device); shares its value with a table
+/// that is not ready.
+inline constexpr int32_t kStatusTableStringNotSupported = kStatusTableNotReady;
 inline constexpr int32_t kStatusTableEmpty = -89112;
 inline constexpr int32_t kStatusRowOutOfRange = -89113;
 inline constexpr int32_t kStatusColumnOutOfRange = -89114;
@@ -23,6 +26,10 @@ inline constexpr int32_t kStatusUnknownTableProperty = -89116;
 inline constexpr int32_t kStatusTablePropertyReadOnly = -89117;
 
 // Route requests.
+/// A terminal name that its device does not have. Compile refines it to a code that says why, where it can; what stays
+/// shares its value with the platform's kStatusSoftwareFault, but is the caller's name to fix, not a fault of the
+/// library.
+inline constexpr int32_t kStatusTerminalNotResolved = nQBVOS::kStatusSoftwareFault;
 inline constexpr int32_t kStatusSourceNotFound = -89120;
 inline constexpr int32_t kStatusDestinationNotFound = -89121;
 inline constexpr int32_t kStatusInversionNotSupported = -89122;

@@ -129,13 +129,13 @@ void tRouteSpecifierImplementation::checkTerminals(const std::source_location& r
     const auto& route = settings_.fields();
     const bool sourceIsCoordinator = route.sourceCoordinatorFlag != 0;
     if (sourceSet_ != 0 && !sourceIsCoordinator && isUnresolvedTerminal(route.sourceTerminal))
-        reportTerminalError(kStatusSoftwareFault, true, 0, raisedAt, status);
+        reportTerminalError(kStatusTerminalNotResolved, true, 0, raisedAt, status);
     if (destinationSet_ == 0)
         return;
     for (uint32_t i = 0; i < route.destinationDevices.size() && !status.isError(); ++i) {
         const bool isCoordinator = route.destinationCoordinatorFlags[i] != 0;
         if (!isCoordinator && isUnresolvedTerminal(route.destinationTerminals[i]))
-            reportTerminalError(kStatusSoftwareFault, false, i, raisedAt, status);
+            reportTerminalError(kStatusTerminalNotResolved, false, i, raisedAt, status);
         else if (sourceSet_ != 0 && errorOnIdenticalTerminals_ != 0 && !isCoordinator && !sourceIsCoordinator &&
                  route.destinationTerminals[i] == route.sourceTerminal &&
                  route.destinationDevices[i] == route.sourceDevice)
@@ -179,7 +179,7 @@ void tRouteSpecifierImplementation::reportTerminalError(int32_t code, bool ofSou
             destinationDevice, route.destinationTerminals[destination], route.destinationURIs[destination],
             route.destinationCoordinatorFlags[destination], unresolvedDestinationName_);
     }
-    if (code == kStatusSoftwareFault) {
+    if (code == kStatusTerminalNotResolved) {
         nQBSKW230::tRouteErrorDescriber::refineTerminalErrorCode(
             code, attachment_.isRemote() ? 1 : 0, attachment_.hostName(),
             ofSource ? route.sourceDevice : destinationDevice, ofSource ? sourceName : destinationName,

@@ -132,7 +132,7 @@ private:
     std::string nameForDescription(const nQBLYX100::tGUID& device, const tTerminalIdentifier& id, std::string_view uri,
                                    uint32_t coordinatorFlag, const std::optional<std::string>& unresolvedName) const;
     /// Refuses the source (`ofSource`) or a destination, describing the source and that destination. The code
-    /// kStatusSoftwareFault, for a terminal that did not resolve, is refined first.
+    /// kStatusTerminalNotResolved, for a terminal that did not resolve, is refined first.
     void reportTerminalError(int32_t code, bool ofSource, uint32_t destination, const std::source_location& raisedAt,
                              nQBHASK100::tStatus2& status);
     nQBTEV100::tControlOperation controlOperation(uint32_t kind, nQBHASK100::tStatus2& status) const;

@@ -87,7 +87,7 @@ void tRouteInfoTableImplementation::setString(tRouteInfoStringID id, const std::
     else if (id == kRouteInfoDevice)
         setDevice(value, status);
     else
-        setError(status, kStatusTableNotReady);
+        setError(status, kStatusTableStringNotSupported);
 }
 
 void tRouteInfoTableImplementation::setHost(const std::u16string& host, tStatus2& status)

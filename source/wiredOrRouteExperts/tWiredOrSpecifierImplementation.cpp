@@ -332,7 +332,7 @@ void tWiredOrSpecifierImplementation::reportUnknownMember(tEnd end, const tWired
     const tWiredOrMember& destination = ofSource ? other : member;
     using tEnds = nQBSKW230::tRouteErrorDescriber::tEnds;
     const tEnds ends = !others.empty() ? tEnds::both : ofSource ? tEnds::sourceOnly : tEnds::destinationOnly;
-    int32_t code = kStatusSoftwareFault;
+    int32_t code = kStatusTerminalNotResolved;
     nQBSKW230::tRouteErrorDescriber::refineTerminalErrorCode(code, remote, host, member.device, member.localName,
                                                              ofSource ? 1 : 0, status);
     tStatus2 error;
