@@ -35,8 +35,10 @@ tTerminalOperationRedirectSupervisor::tTerminalOperationRedirectSupervisor() = d
 
 tTerminalOperationRedirectSupervisor::~tTerminalOperationRedirectSupervisor()
 {
-    if (api_)
-        tZunaSocketFactory::release(runtimeKeyOf(runtime_));
+    if (!api_)
+        return;
+    retryUndestroyed();
+    tZunaSocketFactory::release(runtimeKeyOf(runtime_));
 }
 
 void tTerminalOperationRedirectSupervisor::initialize(const nQBTEV100::iPrimitiveSettings* settings, tObject* runtime,
@@ -168,13 +170,15 @@ void tTerminalOperationRedirectSupervisor::destroyRoutes(tStatus2& status)
 {
     if (state_ != kRedirectReserved)
         return;
-    for (const uint32_t ticket : tickets_) {
-        tCoordinatorStatus record;
-        api_->destroyRoute(session_, ticket, record.forCoordinator());
-        mergeCoordinatorStatus(record, status);
-    }
-    tickets_.clear();
+    destroyTickets(*api_, session_, tickets_, undestroyed_, &status, tTicketOrder::kFirstToLast);
     state_ = kRedirectIdle;
+}
+
+void tTerminalOperationRedirectSupervisor::retryUndestroyed()
+{
+    std::vector<uint32_t> earlier;
+    earlier.swap(undestroyed_);
+    destroyTickets(*api_, session_, earlier, undestroyed_, nullptr, tTicketOrder::kFirstToLast);
 }
 
 void tTerminalOperationRedirectSupervisor::destroyRoutesAfterFailure()
@@ -223,8 +227,12 @@ void tTerminalOperationRedirectSupervisor::release(tStatus2& status)
 {
     if (status.isError() || !api_)
         return;
+    std::vector<uint32_t> earlier;
+    earlier.swap(undestroyed_);
     onOwnStatus(status, [&](tStatus2& own) { unprogramRoutes(own); });
     onOwnStatus(status, [&](tStatus2& own) { destroyRoutes(own); });
+    // Those whose destroy failed before go again, without a report: theirs came when they first failed.
+    destroyTickets(*api_, session_, earlier, undestroyed_, nullptr, tTicketOrder::kFirstToLast);
 }
 
 } // namespace nQBSKW230

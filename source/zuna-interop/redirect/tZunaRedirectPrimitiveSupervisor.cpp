@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace nQBSKW230 {
 namespace {
@@ -245,13 +246,12 @@ void tZunaRedirectPrimitiveSupervisor::destroyKeptTicket(tTicketCache::iterator 
 {
     if (status.isError())
         return;
-    if (entry->second != 0) {
-        tCoordinatorStatus record;
-        api_->destroyRoute(session_, entry->second, record.forCoordinator());
-        // A destroyed ticket names nothing any more: it must not be programmed or released through the list either.
-        std::erase(tickets_, entry->second);
-        entry->second = 0;
-        mergeCoordinatorStatus(record, status);
+    if (const uint32_t ticket = std::exchange(entry->second, 0)) {
+        // A ticket handed back is no route of this supervisor's any more: it must not be programmed or released through
+        // the list either. One whose destroy failed is destroyed again at the next release.
+        std::erase(tickets_, ticket);
+        if (!destroyTicket(*api_, session_, ticket, &status))
+            keepUndestroyed(ticket);
     }
     ticketCache_.erase(entry);
 }
@@ -356,8 +356,7 @@ void tZunaRedirectPrimitiveSupervisor::undoReserve()
         tStatus2 dropped;
         flushTicketCache(dropped);
     } else {
-        for (size_t index = tickets_.size(); index-- > 0;)
-            destroyTicketQuietly(*api_, session_, tickets_[index]);
+        destroyAll(tickets_, nullptr);
     }
     tickets_.clear();
 }
@@ -428,6 +427,7 @@ void tZunaRedirectPrimitiveSupervisor::release(tStatus2& status)
         tickets_.clear();
         state_ = kRedirectIdle;
     }
+    retryUndestroyed();
 }
 
 } // namespace nQBSKW230

@@ -409,6 +409,70 @@ TEST_F(RouteRedirect, destroysItsRoutesAtReleaseWhenTicketsAreNotKept)
     EXPECT_THAT(heldRoutes(), IsEmpty());
 }
 
+/// How a route was handed back while another supervisor of the runtime kept the coordinator session alive.
+struct tHandBack
+{
+    bool caching;
+    /// Whether the ticket goes at the end of the supervisor rather than at its next release.
+    bool atEnd;
+};
+
+TEST_F(RouteRedirect, destroysARouteWhoseDestroyFailedAtTheNextReleaseOrAtItsEnd)
+{
+    for (const tHandBack way :
+         {tHandBack{false, false}, tHandBack{false, true}, tHandBack{true, false}, tHandBack{true, true}}) {
+        const std::string context = std::string(way.caching ? "kept tickets" : "no kept tickets") +
+                                    (way.atEnd ? ", at the end" : ", at the next release");
+        setToggle(kCacheRouteTicketsToggle, way.caching);
+        tStatus2 status;
+        settings.setPassthroughTerminalGroupName("", status);
+        nTest::tMadeSupervisor<tZunaRedirectPrimitiveSupervisor> keeper;
+        ASSERT_THAT(keeper.initialize(&settings, &runtime), IsOk());
+        nTest::tMadeSupervisor<tZunaRedirectPrimitiveSupervisor> route;
+        ASSERT_THAT(route.initialize(&settings, &runtime), IsOk());
+        ASSERT_THAT(route.reserve(), IsOk());
+        ASSERT_THAT(route.control(nQBTEV100::kControlCommit), IsOk());
+
+        // The destroy fails once, and reports so once: by the release without kept tickets, by the settings change
+        // that drops the kept one otherwise.
+        coordinatorCalls().start();
+        coordinatorCalls().fail("destroyRoute", -7);
+        if (way.caching) {
+            settings.setPassthroughTerminalGroupName("Pass", status);
+            route->setSettings(&settings, status);
+            EXPECT_THAT(status, HasCode(-7)) << context;
+        } else {
+            EXPECT_THAT(route.release(), HasCode(-7)) << context;
+        }
+        ASSERT_EQ(heldRoutes().size(), 1u) << context;
+        EXPECT_EQ(heldRoutes()[0].state, "programmed") << context;
+
+        if (way.atEnd)
+            route.destroy();
+        else
+            EXPECT_THAT(route.release(), IsOk()) << context;
+        EXPECT_THAT(heldRoutes(), IsEmpty()) << context;
+        EXPECT_EQ(callCount("destroyRoute"), 2u) << context;
+        route.destroy();
+        EXPECT_EQ(callCount("destroyRoute"), 2u) << context;
+    }
+}
+
+TEST_F(RouteRedirect, dropsATicketThatTheCoordinatorDoesNotKnowWithoutAnError)
+{
+    setToggle(kCacheRouteTicketsToggle, false);
+    nTest::tMadeSupervisor<tZunaRedirectPrimitiveSupervisor> keeper;
+    ASSERT_THAT(keeper.initialize(&settings, &runtime), IsOk());
+    ASSERT_THAT(initialize(), IsOk());
+    ASSERT_THAT(reserve(), IsOk());
+    coordinatorCalls().start();
+    coordinatorCalls().fail("destroyRoute", QBZUNAAPI_STATUS_ROUTE_NOT_FOUND);
+    EXPECT_THAT(release(), IsOk());
+    EXPECT_THAT(release(), IsOk());
+    supervisor.destroy();
+    EXPECT_EQ(callCount("destroyRoute"), 1u);
+}
+
 TEST_F(RouteRedirect, resetsTheDestinationsThatTheRouteDroppedOnceBeforeCalculating)
 {
     ASSERT_EQ(nQBSIM::addCoordinatorLink({"/Digitizer/StartTrigger", "/Generator/Line2", "", false}), 0);
