@@ -24,6 +24,7 @@ using nQBSIM::heldRoutes;
 using nQBSIM::tHeldRoute;
 using nQBSKW220::tRoutePrimitiveSettings;
 using nTest::boardTerminal;
+using nTest::coordinatorCallsNamed;
 using nTest::HasCode;
 using nTest::IsOk;
 using nTest::IsRaisedIn;
@@ -296,6 +297,84 @@ TEST_F(RouteRedirect, calculatesAgainWhenWhatTheTicketsDoNotRecordChanges)
     EXPECT_THAT(reserve(), IsOk());
     EXPECT_EQ(callCount("calculateRoute"), 1u);
     EXPECT_THAT(release(), IsOk());
+}
+
+TEST_F(RouteRedirect, forgetsItsKeptTicketsWhenAnySettingThatTheyDoNotRecordChanges)
+{
+    using tChange = std::function<void(tRoutePrimitiveSettings&, tStatus2&)>;
+    const std::vector<std::pair<const char*, tChange>> changes = {
+        {"signal modifiers", [](auto& route, auto& status) { route.setSignalModifiers(2, status); }},
+        {"preferred trigger group",
+         [](auto& route, auto& status) { route.setPreferredTriggerGroupName("SKWSTARx", status); }},
+        {"passthrough group", [](auto& route, auto& status) { route.setPassthroughTerminalGroupName("P", status); }},
+        {"bounce off", [](auto& route, auto& status) { route.setBounceOffPreferredTriggerGroup(1, status); }},
+        {"owner", [](auto& route, auto& status) { route.setDescriptive(0, u"Owner", status); }},
+    };
+    tStatus2 baseline;
+    settings.setPreferredTriggerGroupName("", baseline);
+    setRoute(boardTerminal("Line2"), {boardTerminal("Line2")});
+    for (const auto& [what, change] : changes) {
+        tRoutePrimitiveSettings before;
+        tStatus2 status;
+        before.assign(settings, status);
+        nTest::tMadeSupervisor<tZunaRedirectPrimitiveSupervisor> route;
+        ASSERT_THAT(route.initialize(&settings, &runtime), IsOk());
+        ASSERT_THAT(route.reserve(), IsOk());
+        ASSERT_THAT(route.release(), IsOk());
+        ASSERT_EQ(route->keptTicketCount(), 1u) << what;
+
+        change(settings, status);
+        coordinatorCalls().start();
+        route->setSettings(&settings, status);
+        EXPECT_THAT(status, IsOk()) << what;
+        EXPECT_EQ(callCount("destroyRoute"), 1u) << what;
+        EXPECT_EQ(route->keptTicketCount(), 0u) << what;
+        EXPECT_THAT(route.reserve(), IsOk()) << what;
+        EXPECT_GE(callCount("calculateRoute"), 1u) << what;
+        EXPECT_THAT(route.release(), IsOk()) << what;
+        settings.assign(before, status);
+    }
+}
+
+TEST_F(RouteRedirect, handsItsRoutesBackLastFirst)
+{
+    tStatus2 status;
+    settings.setPreferredTriggerGroupName("", status);
+    for (const bool caching : {false, true}) {
+        setToggle(kCacheRouteTicketsToggle, caching);
+        setRoute(boardTerminal("StartTrigger"), {boardTerminal("Line0"), boardTerminal("Line3")});
+        nTest::tMadeSupervisor<tZunaRedirectPrimitiveSupervisor> route;
+        ASSERT_THAT(route.initialize(&settings, &runtime), IsOk());
+        ASSERT_THAT(route.reserve(), IsOk());
+        ASSERT_THAT(route.control(nQBTEV100::kControlCommit), IsOk());
+        const std::vector<uint32_t> tickets = route->tickets();
+        ASSERT_EQ(tickets.size(), 2u);
+        const auto each = [&](const char* call) {
+            return std::vector<std::string>{call + (" " + std::to_string(tickets[1])),
+                                            call + (" " + std::to_string(tickets[0]))};
+        };
+        std::vector<std::string> expected = each(caching ? "unprogramRoute" : "destroyRoute");
+        if (caching) {
+            const std::vector<std::string> unreserved = each("unreserveRoute");
+            expected.insert(expected.end(), unreserved.begin(), unreserved.end());
+        }
+        coordinatorCalls().start();
+        EXPECT_THAT(route.release(), IsOk());
+        EXPECT_EQ(coordinatorCalls().calls(), expected) << caching;
+    }
+
+    // A reserve that fails at its third destination, which has no path, destroys the two routes before it.
+    setToggle(kCacheRouteTicketsToggle, false);
+    setRoute(boardTerminal("StartTrigger"), {boardTerminal("Line0"), boardTerminal("Line3"), boardTerminal("Line1")});
+    nTest::tMadeSupervisor<tZunaRedirectPrimitiveSupervisor> route;
+    ASSERT_THAT(route.initialize(&settings, &runtime), IsOk());
+    coordinatorCalls().start();
+    EXPECT_THAT(route.reserve(), Not(IsOk()));
+    const std::vector<std::string> destroyed = coordinatorCallsNamed("destroyRoute");
+    EXPECT_THAT(heldRoutes(), IsEmpty());
+    ASSERT_EQ(destroyed.size(), 2u);
+    EXPECT_GT(std::stoul(destroyed[0].substr(destroyed[0].find(' ') + 1)),
+              std::stoul(destroyed[1].substr(destroyed[1].find(' ') + 1)));
 }
 
 TEST_F(RouteRedirect, neverUsesATicketThatWasDestroyed)
