@@ -798,6 +798,30 @@ TEST_F(OversampledRouteRedirect, namesAnHFSourceByItsBaseNameAndAsksForTheOversa
     plain->release(status);
 }
 
+TEST_F(OversampledRouteRedirect, resetsADroppedHFDestinationByItsBaseName)
+{
+    for (const char* terminal : {"/Chassis1/PFI0", "/Chassis1/PFI1hf"})
+        ASSERT_EQ(nQBSIM::addCoordinatorLink({"/Digitizer/StartTrigger", terminal, "", false}), 0);
+    const auto chassisTerminal = [](const char* name) {
+        return tTerminalIdentifier{nQBSIM::topographySourceOf<tCompactChassis>().model().vertexOf(name), 0};
+    };
+    tStatus2 status;
+    settings.setPreferredTriggerGroupName("", status);
+    settings.setDestinations({tCompactChassis::kId, tCompactChassis::kId},
+                             {chassisTerminal("PFI0HF"), chassisTerminal("PFI1hf")}, {"", ""}, {0, 0}, status, 0);
+    ASSERT_THAT(status, IsOk());
+    ASSERT_THAT(initialize(), IsOk());
+    ASSERT_THAT(reserve(), IsOk());
+    ASSERT_THAT(release(), IsOk());
+
+    setRoute(boardTerminal("StartTrigger"), {boardTerminal("Line0")});
+    ASSERT_THAT(newSettings(), IsOk());
+    EXPECT_THAT(reserve(), IsOk());
+    EXPECT_THAT(nQBSIM::terminalResets(), ElementsAre(nQBSIM::tTerminalResetDone{"/Chassis1/PFI0", "default"},
+                                                      nQBSIM::tTerminalResetDone{"/Chassis1/PFI1hf", "default"}));
+    EXPECT_THAT(release(), IsOk());
+}
+
 TEST_F(OversampledRouteRedirect, keepsTheRoutesWithAndWithoutTheOversampleClockApart)
 {
     setChassisSource("PFI0");
