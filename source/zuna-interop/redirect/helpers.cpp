@@ -9,7 +9,7 @@
 #include "source/common/text/caseFold.h"
 #include "source/routeExperts/tRoutePrimitiveSettings.h"
 #include "source/runtimeTerminalOperation/tTerminalOperationPrimitiveSettings.h"
-#include "source/skwFacade/iSKWPrivateFacadeProxy.h"
+#include "source/skwFacade/routeRedirection.h"
 
 #include <memory>
 
@@ -38,7 +38,6 @@ tNameParts split(std::string_view fullName)
 
 constexpr int32_t kWiredOrMemberPlain = 0;
 constexpr int32_t kWiredOrMemberTwo = 2;
-constexpr std::string_view kCompactChassisSuffix = "HF";
 
 using nQBSKW220::iTerminalUtilities;
 
@@ -135,10 +134,8 @@ void getDeviceTerminalURI(const tGUID& device, const tTerminalIdentifier& id, st
             return;
         std::string terminal;
         utilities->terminalName(device, id, terminal, status);
-        if (hasHFSuffix(terminal) && deviceIsCompactChassis(device, status)) {
+        if (applyCompactChassisHFRule(device, terminal, status))
             oversampled = true;
-            terminal.resize(terminal.size() - kCompactChassisSuffix.size());
-        }
         if (!status.isError())
             qualify(*utilities, device, terminal, uri, status);
     });
@@ -191,18 +188,12 @@ const std::string& getCachedTerminalURI(tTerminalOperationPrimitiveSettings& set
     return cached;
 }
 
-bool hasHFSuffix(std::string_view terminal)
+bool applyCompactChassisHFRule(const tGUID& device, std::string& terminal, tStatus2& status)
 {
-    return terminal.size() > kCompactChassisSuffix.size() && terminal.ends_with(kCompactChassisSuffix);
-}
-
-bool deviceIsCompactChassis(const tGUID& device, tStatus2& status)
-{
-    if (status.isError() || device.isNull())
+    if (status.isError() || !hasHFSuffix(terminal) || !deviceIsCompactChassis(device, status))
         return false;
-    uint32_t isCompactChassis = 0;
-    iSKWPrivateFacadeProxy::isCompactChassisDevice(device, isCompactChassis, status);
-    return isCompactChassis != 0;
+    guarded(status, [&] { terminal.resize(terminal.size() - kCompactChassisHFSuffix.size()); });
+    return !status.isError();
 }
 
 } // namespace nQBSKW230

@@ -67,12 +67,9 @@ inline bool isNoTerminal(const tTerminalIdentifier& terminal)
     return terminal == tTerminalIdentifier{0, 0};
 }
 
-/// Whether a terminal name ends in "HF", exactly so, after at least one other character: the compact-chassis devices
-/// serve such terminals under their base names.
-bool hasHFSuffix(std::string_view terminal);
-
-/// Whether the kernel-side service counts the device as a compact chassis. False on an error status and for the
-/// all-zero GUID, which asks nothing.
-bool deviceIsCompactChassis(const tGUID& device, tStatus2& status);
+/// The "HF" rule: a compact chassis serves a terminal whose name ends in "HF" (hasHFSuffix) under its base name,
+/// through the oversample clock. When the device is one (deviceIsCompactChassis), the two letters come off `terminal`
+/// (a full name or a terminal's own) and the answer is true; nothing happens under an error status.
+bool applyCompactChassisHFRule(const tGUID& device, std::string& terminal, tStatus2& status);
 
 } // namespace nQBSKW230

@@ -27,7 +27,6 @@ constexpr uint32_t kInvertedSignal = 2;
 constexpr uint32_t kPxiTriggerBusBit = 0x01;
 constexpr uint32_t kInterBoardTriggerBusBit = 0x40;
 constexpr uint32_t kCoordinatorOnlyMask = kPxiTriggerBusBit | kInterBoardTriggerBusBit;
-constexpr std::string_view kHFSuffix = "HF";
 
 /// No trigger-bus preference: the coordinator chooses.
 const std::string kNoPreference;
@@ -116,10 +115,8 @@ bool tZunaRedirectPrimitiveSupervisor::sourceIsUnresolved() const
 
 void tZunaRedirectPrimitiveSupervisor::applyHFRule(const tGUID& device, tEnd& end, tStatus2& status)
 {
-    if (status.isError() || !hasHFSuffix(end.name) || !deviceIsCompactChassis(device, status))
-        return;
-    end.oversampled = true;
-    guarded(status, [&] { end.name.resize(end.name.size() - kHFSuffix.size()); });
+    if (applyCompactChassisHFRule(device, end.name, status))
+        end.oversampled = true;
 }
 
 void tZunaRedirectPrimitiveSupervisor::nameSource(tEnd& source, tStatus2& status)
