@@ -26,7 +26,7 @@ void onOwnStatus(tStatus2& status, tStep&& step)
 
 } // namespace
 
-void renameCoordinatorCode(tCStatus& record, int32_t code)
+void replaceCoordinatorCode(tCStatus& record, int32_t code)
 {
     record.code = code;
 }
@@ -101,7 +101,7 @@ void tTerminalOperationRedirectSupervisor::prepareTerminalURIs(tStatus2& status)
         tCoordinatorStatus record;
         const bool known = api_->validateTerminalURI(session_, uri.c_str(), record.forCoordinator());
         if (!known && (!isError(record.code) || record.code == kStatusInvalidTerminal))
-            renameCoordinatorCode(record, kStatusTerminalNotFound);
+            replaceCoordinatorCode(record, kStatusTerminalNotFound);
         mergeCoordinatorStatus(record, status);
     }
 }
@@ -116,7 +116,7 @@ void tTerminalOperationRedirectSupervisor::reserveResetRoute(uint32_t index, tSt
         api_->calculateResetTerminal(session_, uri.c_str(), kFloatingReset, record.forCoordinator());
     api_->reserveRoute(session_, ticket, record.forCoordinator());
     if (record.code == kStatusRouteResourcesInUse)
-        renameCoordinatorCode(record, kStatusTerminalInUse);
+        replaceCoordinatorCode(record, kStatusTerminalInUse);
     const bool tolerated = settings_.fields().errorOnReservationFailure == 0 &&
                            (record.code == kStatusTerminalReserved || record.code == kStatusTerminalInUse);
     if (!tolerated)

@@ -68,8 +68,9 @@ private:
     std::vector<uint32_t> undestroyed_;
 };
 
-/// Gives a coordinator record another code, keeping the place and description in its JSON. A serialised status there
-/// that carries the old code must not bring that code back when the record is merged; the merge keeps the new one.
-void renameCoordinatorCode(tCStatus& record, int32_t code);
+/// Gives a coordinator record another code and leaves its JSON as it is, with the coordinator's place and description.
+/// Merging the record then reports the new code even where the JSON holds a serialised status with the old one, since
+/// the merge takes such a status whole only when it carries the record's code (cStatusToStatus).
+void replaceCoordinatorCode(tCStatus& record, int32_t code);
 
 } // namespace nQBSKW230

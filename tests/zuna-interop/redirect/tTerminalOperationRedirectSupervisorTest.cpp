@@ -181,7 +181,7 @@ TEST_F(TerminalOperationRedirect, keepsTheRenamedCodeWhenTheRecordCarriesTheOldO
     setError(old, kStatusRouteResourcesInUse);
     tCoordinatorStatus record;
     ASSERT_TRUE(statusToCStatus(old, record));
-    renameCoordinatorCode(record, kStatusTerminalInUse);
+    replaceCoordinatorCode(record, kStatusTerminalInUse);
     tStatus2 merged;
     mergeCoordinatorStatus(record, merged);
     EXPECT_THAT(merged, HasCode(kStatusTerminalInUse));
