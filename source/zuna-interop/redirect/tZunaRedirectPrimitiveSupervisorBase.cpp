@@ -39,14 +39,6 @@ bool programWithRollback(const tZunaLib& api, uint64_t session, const std::vecto
     return true;
 }
 
-void destroyTicketQuietly(const tZunaLib& api, uint64_t session, uint32_t ticket)
-{
-    if (ticket == 0)
-        return;
-    tCoordinatorStatus dropped;
-    api.destroyRoute(session, ticket, dropped.forCoordinator());
-}
-
 bool destroyTicket(const tZunaLib& api, uint64_t session, uint32_t ticket, tStatus2* status)
 {
     if (ticket == 0)
@@ -58,6 +50,11 @@ bool destroyTicket(const tZunaLib& api, uint64_t session, uint32_t ticket, tStat
     if (status)
         mergeCoordinatorStatus(record, *status);
     return false;
+}
+
+void destroyTicketQuietly(const tZunaLib& api, uint64_t session, uint32_t ticket)
+{
+    destroyTicket(api, session, ticket, nullptr);
 }
 
 void destroyTickets(const tZunaLib& api, uint64_t session, std::vector<uint32_t>& tickets,

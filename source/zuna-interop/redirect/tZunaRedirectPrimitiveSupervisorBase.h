@@ -45,10 +45,6 @@ void answerSupervisorKind(nQBTEV100::tDelegatingControlParameterBlock* reply, tS
 /// ticket was programmed.
 bool programWithRollback(const tZunaLib& api, uint64_t session, const std::vector<uint32_t>& tickets, tCStatus& record);
 
-/// Destroys a ticket on a record of its own that is dropped: for clean-up after a failure, which must not hide the
-/// failure that caused it. Ticket 0 names no route and is not sent.
-void destroyTicketQuietly(const tZunaLib& api, uint64_t session, uint32_t ticket);
-
 /// The order in which a supervisor hands its tickets back.
 enum class tTicketOrder
 {
@@ -67,6 +63,10 @@ bool destroyTicket(const tZunaLib& api, uint64_t session, uint32_t ticket, tStat
 void destroyTickets(const tZunaLib& api, uint64_t session, std::vector<uint32_t>& tickets,
                     std::vector<uint32_t>& undestroyed, tStatus2* status,
                     tTicketOrder order = tTicketOrder::kLastFirst);
+
+/// destroyTicket with the status dropped: for clean-up of the route that a failing step just made, which must not hide
+/// the failure that caused it. A ticket whose destroy fails here is not kept.
+void destroyTicketQuietly(const tZunaLib& api, uint64_t session, uint32_t ticket);
 
 /// The runtime's key in the session factory: the address of the runtime object.
 uint64_t runtimeKeyOf(const nQBLYX100::tObject* runtime);
