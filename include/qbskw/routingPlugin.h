@@ -39,7 +39,9 @@ typedef void* (*qbzuna_ra_tStringReallocator)(void* previous, uint64_t size);
 /* The device of a session stopped being usable: `reason` 100 when it was removed, 101 for any other notice. The
  * callback may set a code and JSON in `status`, which the plug-in owns. A non-NULL context must be an object whose
  * first word points to a table of two functions, retain and release, each taking the context: the plug-in retains the
- * context before a notice and releases it afterwards. Notices come from threads of the plug-in's own. */
+ * context before a notice and releases it afterwards. Notices come from threads of the plug-in's own, so a notice
+ * that was under way may still arrive after destroySession has returned: the context that the plug-in retained for it
+ * must stay usable until its release. */
 typedef void (*qbzuna_ra_tDemotionCallback)(void* context, uint32_t reason, qbzuna_ra_tStatus* status);
 
 enum
@@ -64,7 +66,8 @@ QBSKW_API qbzuna_ra_tSession* qbzuna_ra_qbskw2u_createSessionWithDemotionFunc(co
                                                                               qbzuna_ra_tStringReallocator reallocator,
                                                                               qbzuna_ra_tDemotionCallback callback,
                                                                               void* context, qbzuna_ra_tStatus* status);
-/* NULL does nothing. No other call on the session may run meanwhile. */
+/* NULL does nothing. No other call on the session may run meanwhile. A demotion notice that was under way can still
+ * follow; its context stays retained until it is done (see qbzuna_ra_tDemotionCallback). */
 QBSKW_API void qbzuna_ra_qbskw2u_destroySession(qbzuna_ra_tSession* session);
 
 /* The JSON array of the seed constraints that the plug-in understands; -52000 when there is no memory for it. */

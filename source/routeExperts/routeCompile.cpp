@@ -8,7 +8,6 @@
 #include "source/routeExperts/tRouteSpecifierImplementation.h"
 #include "source/skwFacade/routeRedirection.h"
 #include "source/zuna-interop/redirect/binding/redirectionLevel.h"
-#include "source/zuna-interop/redirect/helpers.h"
 
 namespace nQBSKW220 {
 namespace {

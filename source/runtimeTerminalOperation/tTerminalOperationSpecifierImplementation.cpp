@@ -9,7 +9,6 @@
 #include "source/skwFacade/routeRedirection.h"
 #include "source/zuna-interop/redirect/binding/helpers.h"
 #include "source/zuna-interop/redirect/binding/redirectionLevel.h"
-#include "source/zuna-interop/redirect/helpers.h"
 
 #include <algorithm>
 

@@ -5,7 +5,6 @@
 #include "source/skwFacade/iSKWPrivateFacadeProxy.h"
 #include "source/terminalUtilities/deviceIdentifierManagers.h"
 #include "source/zuna-interop/redirect/binding/redirectionLevel.h"
-#include "source/zuna-interop/redirect/helpers.h"
 
 namespace nQBSKW230 {
 
@@ -22,6 +21,20 @@ bool involvesCompactChassis(const tGUID& source, const tGUID& destination, tStat
 }
 
 } // namespace
+
+bool hasHFSuffix(std::string_view terminal)
+{
+    return terminal.size() > kCompactChassisHFSuffix.size() && terminal.ends_with(kCompactChassisHFSuffix);
+}
+
+bool deviceIsCompactChassis(const tGUID& device, tStatus2& status)
+{
+    if (status.isError() || device.isNull())
+        return false;
+    uint32_t isCompactChassis = 0;
+    iSKWPrivateFacadeProxy::isCompactChassisDevice(device, isCompactChassis, status);
+    return isCompactChassis != 0;
+}
 
 bool isSimulatedDeviceQuery(const tGUID& device, tStatus2& status)
 {

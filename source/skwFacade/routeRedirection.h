@@ -2,14 +2,26 @@
 // redirection levels that an administrator sets in the registry and from what the kernel-side service says of the
 // devices involved.
 //
-// The device tests are shared by every decision (the compact-chassis test is the redirect helpers'
-// deviceIsCompactChassis); each decision keeps rules of its own: the facade's below, the specifiers' in their compile.
+// The device tests are shared by every decision; each decision keeps rules of its own: the facade's below, the
+// specifiers' in their compile.
 
 #pragma once
 
 #include "source/common/vocabulary.h"
 
+#include <string_view>
+
 namespace nQBSKW230 {
+
+/// What ends the name of a terminal that a compact chassis serves under its base name, through the oversample clock.
+inline constexpr std::string_view kCompactChassisHFSuffix = "HF";
+
+/// Whether a terminal name ends in "HF", exactly so, after at least one other character.
+bool hasHFSuffix(std::string_view terminal);
+
+/// Whether the kernel-side service counts the device as a compact chassis. False on an error status and for the
+/// all-zero GUID, which asks nothing.
+bool deviceIsCompactChassis(const tGUID& device, tStatus2& status);
 
 /// Whether the kernel-side service counts the device as simulated. False on an error status and for the all-zero
 /// GUID, which asks nothing. A failed query leaves its error in the status and answers false.

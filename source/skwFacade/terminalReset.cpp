@@ -15,6 +15,9 @@ namespace {
 /// The only reset that this library asks of the coordinator.
 constexpr char kFloatingReset[] = "floating";
 
+/// The coordinator's functions through their binding, which hands the records over in the coordinator's type.
+constinit const qbzunaapi::dynlib::ImplicitZunaLib kCoordinator;
+
 } // namespace
 
 void resetTerminalThroughCoordinator(const std::string& fullName, tStatus2& status)
@@ -23,15 +26,15 @@ void resetTerminalThroughCoordinator(const std::string& fullName, tStatus2& stat
         return;
     // A session for this reset alone, so that a reset never waits for the immediate session's lock.
     tCoordinatorStatus record;
-    const qbzunaapi_tSession session = qbzunaapi_createSession(record.forCoordinator());
+    const qbzunaapi_tSession session = kCoordinator.createSession(record.forCoordinator());
     if (isError(record.code)) {
         cStatusToStatus(record, status);
         return;
     }
-    qbzunaapi_resetTerminal(session, fullName.c_str(), kFloatingReset, record.forCoordinator());
+    kCoordinator.resetTerminal(session, fullName.c_str(), kFloatingReset, record.forCoordinator());
     if (record.code != 0)
         cStatusToStatus(record, status);
-    qbzunaapi_destroySession(session);
+    kCoordinator.destroySession(session);
 }
 
 void resetTerminalRedirected(nQBSKW220::iTerminalUtilities& utilities, const std::u16string& fullName, tStatus2& status)

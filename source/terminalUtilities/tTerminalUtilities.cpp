@@ -16,7 +16,6 @@
 #include "source/zuna-interop/redirect/binding/redirectionLevel.h"
 #include "source/zuna-interop/redirect/binding/tImmediateRoutingSession.h"
 #include "source/zuna-interop/redirect/binding/terminal-redirect.h"
-#include "source/zuna-interop/redirect/helpers.h"
 #include "source/zuna-interop/terminal-dictionary/binding/tZunaTerminalMap.h"
 
 #include <algorithm>

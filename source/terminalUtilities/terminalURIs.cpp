@@ -3,8 +3,8 @@
 #include "source/terminalUtilities/terminalURIs.h"
 
 #include "qbskw/terminalUtilities.h"
+#include "source/skwFacade/routeRedirection.h"
 #include "source/zuna-interop/redirect/binding/helpers.h"
-#include "source/zuna-interop/redirect/helpers.h"
 
 #include <memory>
 #include <string_view>
@@ -15,7 +15,6 @@ namespace {
 constexpr const char* kRedirectHelpersFile = "source/zuna-interop/redirect/helpers.cpp";
 constexpr int32_t kWiredOrMemberPlain = 0;
 constexpr int32_t kWiredOrMemberTwo = 2;
-constexpr std::string_view kCompactChassisSuffix = "HF";
 
 using nQBSKW220::iTerminalUtilities;
 
@@ -90,10 +89,8 @@ void getDeviceTerminalURI(const tGUID& device, const tTerminalIdentifier& id, st
                 return;
             std::string terminal;
             utilities->terminalName(device, id, terminal, status);
-            if (hasHFSuffix(terminal) && deviceIsCompactChassis(device, status)) {
+            if (applyCompactChassisHFRule(device, terminal, status))
                 oversampled = true;
-                terminal.resize(terminal.size() - kCompactChassisSuffix.size());
-            }
             if (!status.isError())
                 qualify(*utilities, device, terminal, uri, status);
         },
@@ -111,6 +108,15 @@ void getWiredOrMemberURI(const tGUID& device, const std::string& terminal, int32
     }
     kindIsTwo = kind == kWiredOrMemberTwo;
     getTerminalURI(device, terminal, uri, status);
+}
+
+bool applyCompactChassisHFRule(const tGUID& device, std::string& terminal, tStatus2& status)
+{
+    if (status.isError() || !hasHFSuffix(terminal) || !deviceIsCompactChassis(device, status))
+        return false;
+    guarded(
+        status, [&] { terminal.resize(terminal.size() - kCompactChassisHFSuffix.size()); }, redirectHelpersOrigin());
+    return !status.isError();
 }
 
 } // namespace nQBSKW230

@@ -30,6 +30,11 @@ void getDeviceTerminalURI(const tGUID& device, const tTerminalIdentifier& id, st
 void getWiredOrMemberURI(const tGUID& device, const std::string& terminal, int32_t kind, std::string& uri,
                          bool& kindIsTwo, tStatus2& status);
 
+/// The "HF" rule: a compact chassis serves a terminal whose name ends in "HF" (hasHFSuffix) under its base name,
+/// through the oversample clock. When the device is one (deviceIsCompactChassis), the two letters come off `terminal`
+/// (a full name or a terminal's own) and the answer is true; nothing happens under an error status.
+bool applyCompactChassisHFRule(const tGUID& device, std::string& terminal, tStatus2& status);
+
 /// The place of the redirect helpers at the caller's line, for what the coordinator's URIs raise.
 tOrigin redirectHelpersOrigin(const std::source_location& where = std::source_location::current());
 

@@ -13,7 +13,6 @@
 #include "source/terminalUtilities/tTerminalMap.h"
 #include "source/zuna-interop/redirect/binding/helpers.h"
 #include "source/zuna-interop/redirect/binding/redirectionLevel.h"
-#include "source/zuna-interop/redirect/helpers.h"
 
 namespace nQBSKW220 {
 

@@ -26,6 +26,9 @@ tJsonWriter& openCStatusJsonWriter(tCStatus& record, tJsonWriter& out)
     out = tJsonWriter{nullptr, growCStatusJsonForWriter, &record};
     if (record.capacity < 4 && (!record.reallocate || !record.reallocate(&record, 4)))
         return out;
+    // A first buffer from a callback of the other side's holds no text yet; the members go into an empty object.
+    if (record.json && !*record.json && !resetCStatusJson(&record, nullptr))
+        return out;
     if (record.json)
         out.pos = jsonContainerEnd(record.json);
     return out;

@@ -4,29 +4,25 @@
 
 #pragma once
 
+#include "qbskw/routingPlugin.h"
+
 #include <cstdint>
 #include <source_location>
 #include <type_traits>
 
 namespace nQBSKW230 {
 
-struct tCStatus;
+/// The record as the plug-in's header declares it: a plain structure, laid out as the C interfaces expect. It is that
+/// type itself, not one laid out alike, because a record's callback may come from the other side: a function is only
+/// to be called through the type that it was declared with, so the callbacks that a caller of the plug-in puts in its
+/// records, and the one that the library puts in its own, share this declaration. The coordinator's function library
+/// declares its record apart; its binding hands the library's callback over in that type.
+using tCStatus = ::qbzuna_ra_tStatus;
 
 /// Makes the record's buffer at least `newCapacity` bytes long, keeping the text; 0 frees it. False when it cannot.
 using tCStatusReallocate = bool(tCStatus* record, uint32_t newCapacity);
 
-/// A plain structure, laid out as the C interfaces expect.
-struct tCStatus
-{
-    /// 0 success, below 0 an error, above 0 a warning.
-    int32_t code;
-    /// The size of the JSON buffer in bytes; 0 when there is none.
-    uint32_t capacity;
-    tCStatusReallocate* reallocate;
-    /// An in-place JSON buffer (see jsonPut.h) holding one object, or null.
-    char* json;
-};
-
+static_assert(std::is_same_v<tCStatusReallocate*, qbzuna_ra_tStatusReallocate>);
 static_assert(std::is_standard_layout_v<tCStatus> && std::is_trivial_v<tCStatus>);
 
 /// Where a record is set: the raising place and the text of the code as the raising code spells it.

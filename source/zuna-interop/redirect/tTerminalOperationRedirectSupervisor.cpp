@@ -27,7 +27,7 @@ void onOwnStatus(tStatus2& status, tStep&& step)
 
 } // namespace
 
-void renameCoordinatorCode(tCStatus& record, int32_t code)
+void replaceCoordinatorCode(tCStatus& record, int32_t code)
 {
     record.code = code;
 }
@@ -36,8 +36,10 @@ tTerminalOperationRedirectSupervisor::tTerminalOperationRedirectSupervisor() = d
 
 tTerminalOperationRedirectSupervisor::~tTerminalOperationRedirectSupervisor()
 {
-    if (api_)
-        tZunaSocketFactory::release(runtimeKeyOf(runtime_));
+    if (!api_)
+        return;
+    retryUndestroyed();
+    tZunaSocketFactory::release(runtimeKeyOf(runtime_));
 }
 
 void tTerminalOperationRedirectSupervisor::initialize(const nQBTEV100::iPrimitiveSettings* settings, tObject* runtime,
@@ -100,7 +102,7 @@ void tTerminalOperationRedirectSupervisor::prepareTerminalURIs(tStatus2& status)
         tCoordinatorStatus record;
         const bool known = api_->validateTerminalURI(session_, uri.c_str(), record.forCoordinator());
         if (!known && (!isError(record.code) || record.code == kStatusInvalidTerminal))
-            renameCoordinatorCode(record, kStatusTerminalNotFound);
+            replaceCoordinatorCode(record, kStatusTerminalNotFound);
         mergeCoordinatorStatus(record, status);
     }
 }
@@ -115,7 +117,7 @@ void tTerminalOperationRedirectSupervisor::reserveResetRoute(uint32_t index, tSt
         api_->calculateResetTerminal(session_, uri.c_str(), kFloatingReset, record.forCoordinator());
     api_->reserveRoute(session_, ticket, record.forCoordinator());
     if (record.code == kStatusRouteResourcesInUse)
-        renameCoordinatorCode(record, kStatusTerminalInUse);
+        replaceCoordinatorCode(record, kStatusTerminalInUse);
     const bool tolerated = settings_.fields().errorOnReservationFailure == 0 &&
                            (record.code == kStatusTerminalReserved || record.code == kStatusTerminalInUse);
     if (!tolerated)
@@ -169,13 +171,15 @@ void tTerminalOperationRedirectSupervisor::destroyRoutes(tStatus2& status)
 {
     if (state_ != kRedirectReserved)
         return;
-    for (const uint32_t ticket : tickets_) {
-        tCoordinatorStatus record;
-        api_->destroyRoute(session_, ticket, record.forCoordinator());
-        mergeCoordinatorStatus(record, status);
-    }
-    tickets_.clear();
+    destroyTickets(*api_, session_, tickets_, undestroyed_, &status, tTicketOrder::kFirstToLast);
     state_ = kRedirectIdle;
+}
+
+void tTerminalOperationRedirectSupervisor::retryUndestroyed()
+{
+    std::vector<uint32_t> earlier;
+    earlier.swap(undestroyed_);
+    destroyTickets(*api_, session_, earlier, undestroyed_, nullptr, tTicketOrder::kFirstToLast);
 }
 
 void tTerminalOperationRedirectSupervisor::destroyRoutesAfterFailure()
@@ -224,8 +228,12 @@ void tTerminalOperationRedirectSupervisor::release(tStatus2& status)
 {
     if (status.isError() || !api_)
         return;
+    std::vector<uint32_t> earlier;
+    earlier.swap(undestroyed_);
     onOwnStatus(status, [&](tStatus2& own) { unprogramRoutes(own); });
     onOwnStatus(status, [&](tStatus2& own) { destroyRoutes(own); });
+    // Those whose destroy failed before go again, without a report: theirs came when they first failed.
+    destroyTickets(*api_, session_, earlier, undestroyed_, nullptr, tTicketOrder::kFirstToLast);
 }
 
 } // namespace nQBSKW230

@@ -23,7 +23,8 @@ public:
     static constexpr tClassID ___classID{"nQBSKW230::tTerminalOperationRedirectSupervisor"};
 
     tTerminalOperationRedirectSupervisor();
-    /// Gives up its share of the session; reset routes still held get no coordinator call.
+    /// Destroys the reset routes whose destroy failed before, and gives up its share of the session; reset routes
+    /// still held get no coordinator call.
     ~tTerminalOperationRedirectSupervisor() override;
 
     void initialize(const nQBTEV100::iPrimitiveSettings* settings, tObject* runtime, tStatus2& status) override;
@@ -31,6 +32,8 @@ public:
     void setSettings(const nQBTEV100::iPrimitiveSettings* settings, tStatus2& status) override;
     /// Checks every named terminal with the coordinator; with flavour 0 also reserves the reset routes.
     void reserve(tStatus2& status) override;
+    /// Unprograms and destroys the reset routes held; then destroys again, without a report, those whose destroy
+    /// failed before.
     void release(tStatus2& status) override;
     void control(uint32_t opcode, nQBTEV100::tDelegatingControlParameterBlock* request,
                  nQBTEV100::tDelegatingControlParameterBlock* reply, tStatus2& status) override;
@@ -53,6 +56,7 @@ private:
     void unprogramAndDestroy(tStatus2& status);
     /// destroyRoutes on a status of its own, so that it acts after a failure and does not hide it.
     void destroyRoutesAfterFailure();
+    void retryUndestroyed();
 
     nQBSKW230::tTerminalOperationPrimitiveSettings settings_;
     tObject* runtime_ = nullptr;
@@ -60,10 +64,13 @@ private:
     uint64_t session_ = 0;
     std::vector<uint32_t> tickets_;
     uint32_t state_ = kRedirectIdle;
+    /// Reset routes whose destroy failed, which the coordinator may still hold.
+    std::vector<uint32_t> undestroyed_;
 };
 
-/// Gives a coordinator record another code, keeping the place and description in its JSON. A serialised status there
-/// that carries the old code must not bring that code back when the record is merged; the merge keeps the new one.
-void renameCoordinatorCode(tCStatus& record, int32_t code);
+/// Gives a coordinator record another code and leaves its JSON as it is, with the coordinator's place and description.
+/// Merging the record then reports the new code even where the JSON holds a serialised status with the old one, since
+/// the merge takes such a status whole only when it carries the record's code (cStatusToStatus).
+void replaceCoordinatorCode(tCStatus& record, int32_t code);
 
 } // namespace nQBSKW230

@@ -5,7 +5,6 @@
 #include "source/routeExperts/tRoutePrimitiveSettings.h"
 #include "source/terminalUtilities/terminalURIs.h"
 #include "source/zuna-interop/redirect/binding/zunaLib.h"
-#include "source/zuna-interop/redirect/helpers.h"
 
 #include <algorithm>
 

@@ -11,11 +11,11 @@
 #include "source/zuna-interop/redirect/binding/helpers.h"
 #include "source/zuna-interop/redirect/binding/zunaLib.h"
 #include "source/zuna-interop/redirect/featureToggles.h"
-#include "source/zuna-interop/redirect/helpers.h"
 #include "source/zuna-interop/terminal-dictionary/binding/tZunaGuidMap.h"
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace nQBSKW230 {
 namespace {
@@ -29,7 +29,6 @@ constexpr uint32_t kInvertedSignal = 2;
 constexpr uint32_t kPxiTriggerBusBit = 0x01;
 constexpr uint32_t kInterBoardTriggerBusBit = 0x40;
 constexpr uint32_t kCoordinatorOnlyMask = kPxiTriggerBusBit | kInterBoardTriggerBusBit;
-constexpr std::string_view kHFSuffix = "HF";
 
 /// No trigger-bus preference: the coordinator chooses.
 const std::string kNoPreference;
@@ -119,10 +118,8 @@ bool tZunaRedirectPrimitiveSupervisor::sourceIsUnresolved() const
 
 void tZunaRedirectPrimitiveSupervisor::applyHFRule(const tGUID& device, tEnd& end, tStatus2& status)
 {
-    if (status.isError() || !hasHFSuffix(end.name) || !deviceIsCompactChassis(device, status))
-        return;
-    end.oversampled = true;
-    guarded(status, [&] { end.name.resize(end.name.size() - kHFSuffix.size()); });
+    if (applyCompactChassisHFRule(device, end.name, status))
+        end.oversampled = true;
 }
 
 void tZunaRedirectPrimitiveSupervisor::nameSource(tEnd& source, tStatus2& status)
@@ -249,13 +246,12 @@ void tZunaRedirectPrimitiveSupervisor::destroyKeptTicket(tTicketCache::iterator 
 {
     if (status.isError())
         return;
-    if (entry->second != 0) {
-        tCoordinatorStatus record;
-        api_->destroyRoute(session_, entry->second, record.forCoordinator());
-        // A destroyed ticket names nothing any more: it must not be programmed or released through the list either.
-        std::erase(tickets_, entry->second);
-        entry->second = 0;
-        mergeCoordinatorStatus(record, status);
+    if (const uint32_t ticket = std::exchange(entry->second, 0)) {
+        // A ticket handed back is no route of this supervisor's any more: it must not be programmed or released through
+        // the list either. One whose destroy failed is destroyed again at the next release.
+        std::erase(tickets_, ticket);
+        if (!destroyTicket(*api_, session_, ticket, &status))
+            keepUndestroyed(ticket);
     }
     ticketCache_.erase(entry);
 }
@@ -360,8 +356,7 @@ void tZunaRedirectPrimitiveSupervisor::undoReserve()
         tStatus2 dropped;
         flushTicketCache(dropped);
     } else {
-        for (size_t index = tickets_.size(); index-- > 0;)
-            destroyTicketQuietly(*api_, session_, tickets_[index]);
+        destroyAll(tickets_, nullptr);
     }
     tickets_.clear();
 }
@@ -432,6 +427,7 @@ void tZunaRedirectPrimitiveSupervisor::release(tStatus2& status)
         tickets_.clear();
         state_ = kRedirectIdle;
     }
+    retryUndestroyed();
 }
 
 } // namespace nQBSKW230

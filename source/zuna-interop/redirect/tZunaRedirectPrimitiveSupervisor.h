@@ -38,6 +38,7 @@ public:
     void reserve(tStatus2& status) override;
 
     /// Keeping tickets, unprograms and unreserves the routes and keeps them; otherwise destroys them (the base's).
+    /// Either way, tickets whose destroy failed before are destroyed again.
     void release(tStatus2& status) override;
 
     bool cachesRouteTickets() const { return cacheRouteTickets_; }

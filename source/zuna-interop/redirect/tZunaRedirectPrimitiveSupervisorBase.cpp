@@ -7,6 +7,7 @@
 #include "source/zuna-interop/redirect/binding/zunaLib.h"
 #include "source/zuna-interop/redirect/tZunaSocketFactory.h"
 
+#include <algorithm>
 #include <string>
 
 namespace nQBSKW230 {
@@ -38,12 +39,42 @@ bool programWithRollback(const tZunaLib& api, uint64_t session, const std::vecto
     return true;
 }
 
-void destroyTicketQuietly(const tZunaLib& api, uint64_t session, uint32_t ticket)
+bool destroyTicket(const tZunaLib& api, uint64_t session, uint32_t ticket, tStatus2* status)
 {
     if (ticket == 0)
-        return;
-    tCoordinatorStatus dropped;
-    api.destroyRoute(session, ticket, dropped.forCoordinator());
+        return true;
+    tCoordinatorStatus record;
+    api.destroyRoute(session, ticket, record.forCoordinator());
+    if (record.code == QBZUNAAPI_STATUS_ROUTE_NOT_FOUND || !isError(record.code))
+        return true;
+    if (status)
+        mergeCoordinatorStatus(record, *status);
+    return false;
+}
+
+void destroyTicketQuietly(const tZunaLib& api, uint64_t session, uint32_t ticket)
+{
+    destroyTicket(api, session, ticket, nullptr);
+}
+
+void destroyTickets(const tZunaLib& api, uint64_t session, std::vector<uint32_t>& tickets,
+                    std::vector<uint32_t>& undestroyed, tStatus2* status, tTicketOrder order)
+{
+    std::vector<uint32_t> handedBack;
+    handedBack.swap(tickets);
+    if (order == tTicketOrder::kLastFirst)
+        std::ranges::reverse(handedBack);
+    size_t failed = 0;
+    for (const uint32_t ticket : handedBack) {
+        if (!destroyTicket(api, session, ticket, status))
+            handedBack[failed++] = ticket;
+    }
+    handedBack.resize(failed);
+    if (order == tTicketOrder::kLastFirst)
+        std::ranges::reverse(handedBack);
+    // Without the memory to keep them, the tickets are lost, as they were before they were kept.
+    nQBVOS::catchMemoryFull([&] { undestroyed.insert(undestroyed.end(), handedBack.begin(), handedBack.end()); },
+                            [] {});
 }
 
 uint64_t runtimeKeyOf(const tObject* runtime)
@@ -70,8 +101,29 @@ qbzunaapi_tRouteAttributes tRouteAttributesHolder::get(tStatus2& status)
 
 tZunaRedirectPrimitiveSupervisorBase::~tZunaRedirectPrimitiveSupervisorBase()
 {
+    if (!hasSession())
+        return;
+    retryUndestroyed();
+    tZunaSocketFactory::release(runtimeKeyOf(runtime_));
+}
+
+void tZunaRedirectPrimitiveSupervisorBase::destroyAll(std::vector<uint32_t>& tickets, tStatus2* status)
+{
     if (hasSession())
-        tZunaSocketFactory::release(runtimeKeyOf(runtime_));
+        destroyTickets(*api_, session_, tickets, undestroyed_, status);
+    tickets.clear();
+}
+
+void tZunaRedirectPrimitiveSupervisorBase::keepUndestroyed(uint32_t ticket)
+{
+    nQBVOS::catchMemoryFull([&] { undestroyed_.push_back(ticket); }, [] {});
+}
+
+void tZunaRedirectPrimitiveSupervisorBase::retryUndestroyed()
+{
+    std::vector<uint32_t> earlier;
+    earlier.swap(undestroyed_);
+    destroyAll(earlier, nullptr);
 }
 
 void tZunaRedirectPrimitiveSupervisorBase::attachToRuntime(tObject* runtime, tStatus2& status)
@@ -93,14 +145,10 @@ void tZunaRedirectPrimitiveSupervisorBase::initialize(const nQBTEV100::iPrimitiv
 
 void tZunaRedirectPrimitiveSupervisorBase::release(tStatus2& status)
 {
-    if (hasSession()) {
-        for (size_t index = tickets_.size(); index-- > 0;) {
-            tCoordinatorStatus record;
-            api_->destroyRoute(session_, tickets_[index], record.forCoordinator());
-            mergeCoordinatorStatus(record, status);
-        }
-    }
-    tickets_.clear();
+    std::vector<uint32_t> earlier;
+    earlier.swap(undestroyed_);
+    destroyAll(tickets_, &status);
+    destroyAll(earlier, nullptr);
     state_ = kRedirectIdle;
 }
 

@@ -45,8 +45,27 @@ void answerSupervisorKind(nQBTEV100::tDelegatingControlParameterBlock* reply, tS
 /// ticket was programmed.
 bool programWithRollback(const tZunaLib& api, uint64_t session, const std::vector<uint32_t>& tickets, tCStatus& record);
 
-/// Destroys a ticket on a record of its own that is dropped: for clean-up after a failure, which must not hide the
-/// failure that caused it. Ticket 0 names no route and is not sent.
+/// The order in which a supervisor hands its tickets back.
+enum class tTicketOrder
+{
+    kLastFirst,
+    kFirstToLast
+};
+
+/// Destroys one ticket; ticket 0 names no route and is not sent. The coordinator's status is merged into `status`, or
+/// dropped when there is none. False when the destroy failed, but not because the coordinator does not know the ticket
+/// (which holds nothing then, and is no error): the route may still be held, programmed even, and nothing else would
+/// free it while the session lives, so the caller keeps the ticket to destroy it again later.
+bool destroyTicket(const tZunaLib& api, uint64_t session, uint32_t ticket, tStatus2* status);
+
+/// destroyTicket for each ticket in that order, emptying the list. The tickets whose destroy failed go to
+/// `undestroyed`, in the order in which they were made (`tickets` may be that list itself).
+void destroyTickets(const tZunaLib& api, uint64_t session, std::vector<uint32_t>& tickets,
+                    std::vector<uint32_t>& undestroyed, tStatus2* status,
+                    tTicketOrder order = tTicketOrder::kLastFirst);
+
+/// destroyTicket with the status dropped: for clean-up of the route that a failing step just made, which must not hide
+/// the failure that caused it. A ticket whose destroy fails here is not kept.
 void destroyTicketQuietly(const tZunaLib& api, uint64_t session, uint32_t ticket);
 
 /// The runtime's key in the session factory: the address of the runtime object.
@@ -82,14 +101,16 @@ class tZunaRedirectPrimitiveSupervisorBase
 public:
     static constexpr tClassID ___classID{"nQBSKW230::tZunaRedirectPrimitiveSupervisorBase"};
 
-    /// Gives the session back to the factory. Tickets are not destroyed here: that is release's work.
+    /// Destroys the tickets whose destroy failed before, and gives the session back to the factory. The tickets held
+    /// are not destroyed here: that is release's work.
     ~tZunaRedirectPrimitiveSupervisorBase() override;
 
     /// Keeps the runtime, takes its coordinator session from the factory and hands the settings to setSettings, which
     /// is called even when taking the session failed (and then does nothing).
     void initialize(const nQBTEV100::iPrimitiveSettings* settings, tObject* runtime, tStatus2& status) override;
 
-    /// Destroys every ticket, last first, whatever the status holds, and goes back to kRedirectIdle.
+    /// Destroys every ticket, last first, whatever the status holds, and goes back to kRedirectIdle. The tickets whose
+    /// destroy failed before are destroyed again after them, without a report: theirs came when they first failed.
     void release(tStatus2& status) override;
 
     /// kControlCommit programs the reserved routes; kControlSupervisorKind answers the supervisor's kind. Every other
@@ -115,12 +136,22 @@ protected:
     /// Whether initialize obtained a session; a supervisor without one has nothing to call the coordinator on.
     bool hasSession() const { return api_ != nullptr; }
 
+    /// destroyTickets on these tickets, keeping the ones whose destroy failed for retryUndestroyed.
+    void destroyAll(std::vector<uint32_t>& tickets, tStatus2* status);
+    /// Keeps a ticket whose destroy failed for retryUndestroyed.
+    void keepUndestroyed(uint32_t ticket);
+    /// Destroys the tickets whose destroy failed before, dropping what the coordinator answers.
+    void retryUndestroyed();
+
     const tZunaLib* api_ = nullptr;
     uint64_t session_ = 0;
     tObject* runtime_ = nullptr;
     /// In the order the routes were made.
     std::vector<uint32_t> tickets_;
     uint32_t state_ = kRedirectIdle;
+    /// Tickets whose destroy failed, in the order the routes were made; no longer the supervisor's routes, but maybe
+    /// still the coordinator's.
+    std::vector<uint32_t> undestroyed_;
 
 private:
     void commit(tStatus2& status);

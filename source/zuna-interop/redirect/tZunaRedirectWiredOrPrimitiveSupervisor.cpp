@@ -147,9 +147,7 @@ void tZunaRedirectWiredOrPrimitiveSupervisor::reserve(tStatus2& status)
         state_ = kRedirectReserved;
         return;
     }
-    for (size_t index = tickets_.size(); index-- > 0;)
-        destroyTicketQuietly(*api_, session_, tickets_[index]);
-    tickets_.clear();
+    destroyAll(tickets_, nullptr);
 }
 
 } // namespace nQBSKW230

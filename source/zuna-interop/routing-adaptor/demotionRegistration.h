@@ -16,8 +16,9 @@
 
 namespace nQBSKW230 {
 
-/// The callback may set a code and JSON in the record; the library owns the record and frees its JSON afterwards.
-using tDemotionCallback = void (*)(void* context, uint32_t reason, tCStatus* status);
+/// The callback, of the type that the plug-in's header declares and through which it is called. It may set a code and
+/// JSON in the record; the library owns the record and frees its JSON afterwards.
+using tDemotionCallback = qbzuna_ra_tDemotionCallback;
 
 /// The device was removed and the removal waits for an acknowledgement.
 inline constexpr uint32_t kDemotionRemoved = 100;

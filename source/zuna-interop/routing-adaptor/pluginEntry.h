@@ -8,22 +8,15 @@
 #include "source/common/status/tCStatus.h"
 #include "source/zuna-interop/routing-adaptor/tSKWRoutingAdaptor.h"
 
-#include <cstddef>
 #include <initializer_list>
 #include <source_location>
 
 namespace nQBSKW230 {
 
-static_assert(sizeof(qbzuna_ra_tStatus) == sizeof(tCStatus) &&
-              offsetof(qbzuna_ra_tStatus, code) == offsetof(tCStatus, code) &&
-              offsetof(qbzuna_ra_tStatus, capacity) == offsetof(tCStatus, capacity) &&
-              offsetof(qbzuna_ra_tStatus, reallocate) == offsetof(tCStatus, reallocate) &&
-              offsetof(qbzuna_ra_tStatus, json) == offsetof(tCStatus, json));
-
-/// The caller's record as the library's; the two have one layout.
+/// The caller's record as the library's: the library's record is the type that the plug-in's header declares.
 inline tCStatus* asCStatus(qbzuna_ra_tStatus* status)
 {
-    return reinterpret_cast<tCStatus*>(status);
+    return status;
 }
 
 inline tSKWRoutingAdaptor* asSession(qbzuna_ra_tSession* session)

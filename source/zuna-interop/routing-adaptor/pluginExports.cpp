@@ -29,10 +29,8 @@ tSKWRoutingAdaptor* createSession(const char* deviceGuid, qbzuna_ra_tStringReall
                                   tDemotionCallback callback, void* context, tCStatus& record)
 {
     tStatus2 status;
-    tSKWRoutingAdaptor* session = guarded(status, [&] {
-        return new tSKWRoutingAdaptor(deviceGuid, reinterpret_cast<tStringReallocator>(reallocator), callback, context,
-                                      status);
-    });
+    tSKWRoutingAdaptor* session =
+        guarded(status, [&] { return new tSKWRoutingAdaptor(deviceGuid, reallocator, callback, context, status); });
     statusToCStatus(status, record);
     if (isError(record.code)) {
         delete session;
@@ -121,12 +119,11 @@ qbzuna_ra_tSession* qbzuna_ra_qbskw2u_createSessionWithDemotionFunc(const char* 
                                                                     qbzuna_ra_tDemotionCallback callback, void* context,
                                                                     qbzuna_ra_tStatus* status)
 {
-    return pluginEntry(
-        status, static_cast<qbzuna_ra_tSession*>(nullptr), {deviceGuid, reinterpret_cast<const void*>(reallocator)},
-        [&](tCStatus& record) {
-            return reinterpret_cast<qbzuna_ra_tSession*>(
-                createSession(deviceGuid, reallocator, reinterpret_cast<tDemotionCallback>(callback), context, record));
-        });
+    return pluginEntry(status, static_cast<qbzuna_ra_tSession*>(nullptr),
+                       {deviceGuid, reinterpret_cast<const void*>(reallocator)}, [&](tCStatus& record) {
+                           return reinterpret_cast<qbzuna_ra_tSession*>(
+                               createSession(deviceGuid, reallocator, callback, context, record));
+                       });
 }
 
 qbzuna_ra_tSession* qbzuna_ra_qbskw2u_createSession(const char* deviceGuid, qbzuna_ra_tStringReallocator reallocator,

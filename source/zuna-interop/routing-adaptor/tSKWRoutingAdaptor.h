@@ -19,7 +19,7 @@
 namespace nQBSKW230 {
 
 /// The coordinator's allocator of reply texts, shaped like realloc.
-using tStringReallocator = void* (*)(void* previous, uint64_t size);
+using tStringReallocator = qbzuna_ra_tStringReallocator;
 
 /// The class name of the supervisor that the session's primitive is added with.
 inline constexpr char kInteropSupervisorClass[] = "nQBSKW230::tZunaInteropPrimitiveSupervisor";

@@ -10,7 +10,7 @@
 #include "source/common/vocabulary.h"
 #include "source/skwFacade/iSKWPrivateFacadeProxy.h"
 // For hasHFSuffix, the rule by which a name ending in "HF" keeps its own terminal index.
-#include "source/zuna-interop/redirect/helpers.h"
+#include "source/skwFacade/routeRedirection.h"
 
 #include <memory>
 #include <string>

@@ -181,7 +181,7 @@ TEST_F(TerminalOperationRedirect, keepsTheRenamedCodeWhenTheRecordCarriesTheOldO
     setError(old, kStatusRouteResourcesInUse);
     tCoordinatorStatus record;
     ASSERT_TRUE(statusToCStatus(old, record));
-    renameCoordinatorCode(record, kStatusTerminalInUse);
+    replaceCoordinatorCode(record, kStatusTerminalInUse);
     tStatus2 merged;
     mergeCoordinatorStatus(record, merged);
     EXPECT_THAT(merged, HasCode(kStatusTerminalInUse));
@@ -238,6 +238,54 @@ TEST_F(TerminalOperationRedirect, destroysEveryRouteWhenACommitFails)
     coordinatorCalls().start();
     EXPECT_THAT(control(nQBTEV100::kControlCommit), IsOk());
     EXPECT_THAT(coordinatorCalls().calls(), IsEmpty());
+}
+
+TEST_F(TerminalOperationRedirect, unprogramsEveryResetPastOneThatFails)
+{
+    ASSERT_THAT(initialize(), IsOk());
+    ASSERT_THAT(reserve(), IsOk());
+    ASSERT_THAT(control(nQBTEV100::kControlCommit), IsOk());
+    for (const uint32_t opcode : {nQBTEV100::kControlUncommit, 0u}) {
+        if (opcode == 0) {
+            ASSERT_THAT(reserve(), IsOk());
+            ASSERT_THAT(control(nQBTEV100::kControlCommit), IsOk());
+        }
+        const std::vector<uint32_t> held = supervisor->tickets();
+        coordinatorCalls().start();
+        coordinatorCalls().fail("unprogramRoute", -8);
+        EXPECT_THAT(opcode ? control(opcode) : release(), HasCode(-8)) << opcode;
+        std::vector<std::string> expected;
+        for (const char* step : {"unprogramRoute ", "destroyRoute "})
+            for (const uint32_t ticket : held)
+                expected.push_back(step + std::to_string(ticket));
+        EXPECT_EQ(coordinatorCalls().calls(), expected) << opcode;
+        EXPECT_THAT(heldRoutes(), IsEmpty()) << opcode;
+    }
+}
+
+TEST_F(TerminalOperationRedirect, destroysAResetWhoseDestroyFailedAtTheNextReleaseOrAtItsEnd)
+{
+    for (const bool atEnd : {false, true}) {
+        nTest::tMadeSupervisor<tTerminalOperationRedirectSupervisor> keeper;
+        ASSERT_THAT(keeper.initialize(&settings, &runtime), IsOk());
+        nTest::tMadeSupervisor<tTerminalOperationRedirectSupervisor> resets;
+        ASSERT_THAT(resets.initialize(&settings, &runtime), IsOk());
+        ASSERT_THAT(resets.reserve(), IsOk());
+        ASSERT_THAT(resets.control(nQBTEV100::kControlCommit), IsOk());
+        coordinatorCalls().start();
+        coordinatorCalls().fail("destroyRoute", -7, 1);
+        EXPECT_THAT(resets.release(), HasCode(-7)) << atEnd;
+        ASSERT_EQ(heldRoutes().size(), 1u) << atEnd;
+        EXPECT_EQ(heldRoutes()[0].destination, "/Generator/Line1") << atEnd;
+        if (atEnd)
+            resets.destroy();
+        else
+            EXPECT_THAT(resets.release(), IsOk()) << atEnd;
+        EXPECT_THAT(heldRoutes(), IsEmpty()) << atEnd;
+        EXPECT_EQ(coordinatorCallsNamed("destroyRoute").size(), 4u) << atEnd;
+        resets.destroy();
+        EXPECT_EQ(coordinatorCallsNamed("destroyRoute").size(), 4u) << atEnd;
+    }
 }
 
 TEST_F(TerminalOperationRedirect, answersItsKindAndDoesNothingUnderAnError)

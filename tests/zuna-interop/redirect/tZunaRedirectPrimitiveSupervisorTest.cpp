@@ -24,6 +24,7 @@ using nQBSIM::heldRoutes;
 using nQBSIM::tHeldRoute;
 using nQBSKW220::tRoutePrimitiveSettings;
 using nTest::boardTerminal;
+using nTest::coordinatorCallsNamed;
 using nTest::HasCode;
 using nTest::IsOk;
 using nTest::IsRaisedIn;
@@ -298,6 +299,84 @@ TEST_F(RouteRedirect, calculatesAgainWhenWhatTheTicketsDoNotRecordChanges)
     EXPECT_THAT(release(), IsOk());
 }
 
+TEST_F(RouteRedirect, forgetsItsKeptTicketsWhenAnySettingThatTheyDoNotRecordChanges)
+{
+    using tChange = std::function<void(tRoutePrimitiveSettings&, tStatus2&)>;
+    const std::vector<std::pair<const char*, tChange>> changes = {
+        {"signal modifiers", [](auto& route, auto& status) { route.setSignalModifiers(2, status); }},
+        {"preferred trigger group",
+         [](auto& route, auto& status) { route.setPreferredTriggerGroupName("SKWSTARx", status); }},
+        {"passthrough group", [](auto& route, auto& status) { route.setPassthroughTerminalGroupName("P", status); }},
+        {"bounce off", [](auto& route, auto& status) { route.setBounceOffPreferredTriggerGroup(1, status); }},
+        {"owner", [](auto& route, auto& status) { route.setDescriptive(0, u"Owner", status); }},
+    };
+    tStatus2 baseline;
+    settings.setPreferredTriggerGroupName("", baseline);
+    setRoute(boardTerminal("Line2"), {boardTerminal("Line2")});
+    for (const auto& [what, change] : changes) {
+        tRoutePrimitiveSettings before;
+        tStatus2 status;
+        before.assign(settings, status);
+        nTest::tMadeSupervisor<tZunaRedirectPrimitiveSupervisor> route;
+        ASSERT_THAT(route.initialize(&settings, &runtime), IsOk());
+        ASSERT_THAT(route.reserve(), IsOk());
+        ASSERT_THAT(route.release(), IsOk());
+        ASSERT_EQ(route->keptTicketCount(), 1u) << what;
+
+        change(settings, status);
+        coordinatorCalls().start();
+        route->setSettings(&settings, status);
+        EXPECT_THAT(status, IsOk()) << what;
+        EXPECT_EQ(callCount("destroyRoute"), 1u) << what;
+        EXPECT_EQ(route->keptTicketCount(), 0u) << what;
+        EXPECT_THAT(route.reserve(), IsOk()) << what;
+        EXPECT_GE(callCount("calculateRoute"), 1u) << what;
+        EXPECT_THAT(route.release(), IsOk()) << what;
+        settings.assign(before, status);
+    }
+}
+
+TEST_F(RouteRedirect, handsItsRoutesBackLastFirst)
+{
+    tStatus2 status;
+    settings.setPreferredTriggerGroupName("", status);
+    for (const bool caching : {false, true}) {
+        setToggle(kCacheRouteTicketsToggle, caching);
+        setRoute(boardTerminal("StartTrigger"), {boardTerminal("Line0"), boardTerminal("Line3")});
+        nTest::tMadeSupervisor<tZunaRedirectPrimitiveSupervisor> route;
+        ASSERT_THAT(route.initialize(&settings, &runtime), IsOk());
+        ASSERT_THAT(route.reserve(), IsOk());
+        ASSERT_THAT(route.control(nQBTEV100::kControlCommit), IsOk());
+        const std::vector<uint32_t> tickets = route->tickets();
+        ASSERT_EQ(tickets.size(), 2u);
+        const auto each = [&](const char* call) {
+            return std::vector<std::string>{call + (" " + std::to_string(tickets[1])),
+                                            call + (" " + std::to_string(tickets[0]))};
+        };
+        std::vector<std::string> expected = each(caching ? "unprogramRoute" : "destroyRoute");
+        if (caching) {
+            const std::vector<std::string> unreserved = each("unreserveRoute");
+            expected.insert(expected.end(), unreserved.begin(), unreserved.end());
+        }
+        coordinatorCalls().start();
+        EXPECT_THAT(route.release(), IsOk());
+        EXPECT_EQ(coordinatorCalls().calls(), expected) << caching;
+    }
+
+    // A reserve that fails at its third destination, which has no path, destroys the two routes before it.
+    setToggle(kCacheRouteTicketsToggle, false);
+    setRoute(boardTerminal("StartTrigger"), {boardTerminal("Line0"), boardTerminal("Line3"), boardTerminal("Line1")});
+    nTest::tMadeSupervisor<tZunaRedirectPrimitiveSupervisor> route;
+    ASSERT_THAT(route.initialize(&settings, &runtime), IsOk());
+    coordinatorCalls().start();
+    EXPECT_THAT(route.reserve(), Not(IsOk()));
+    const std::vector<std::string> destroyed = coordinatorCallsNamed("destroyRoute");
+    EXPECT_THAT(heldRoutes(), IsEmpty());
+    ASSERT_EQ(destroyed.size(), 2u);
+    EXPECT_GT(std::stoul(destroyed[0].substr(destroyed[0].find(' ') + 1)),
+              std::stoul(destroyed[1].substr(destroyed[1].find(' ') + 1)));
+}
+
 TEST_F(RouteRedirect, neverUsesATicketThatWasDestroyed)
 {
     ASSERT_THAT(initialize(), IsOk());
@@ -407,6 +486,70 @@ TEST_F(RouteRedirect, destroysItsRoutesAtReleaseWhenTicketsAreNotKept)
     EXPECT_THAT(release(), IsOk());
     EXPECT_THAT(coordinatorCalls().calls(), ElementsAre(testing::StartsWith("destroyRoute")));
     EXPECT_THAT(heldRoutes(), IsEmpty());
+}
+
+/// How a route was handed back while another supervisor of the runtime kept the coordinator session alive.
+struct tHandBack
+{
+    bool caching;
+    /// Whether the ticket goes at the end of the supervisor rather than at its next release.
+    bool atEnd;
+};
+
+TEST_F(RouteRedirect, destroysARouteWhoseDestroyFailedAtTheNextReleaseOrAtItsEnd)
+{
+    for (const tHandBack way :
+         {tHandBack{false, false}, tHandBack{false, true}, tHandBack{true, false}, tHandBack{true, true}}) {
+        const std::string context = std::string(way.caching ? "kept tickets" : "no kept tickets") +
+                                    (way.atEnd ? ", at the end" : ", at the next release");
+        setToggle(kCacheRouteTicketsToggle, way.caching);
+        tStatus2 status;
+        settings.setPassthroughTerminalGroupName("", status);
+        nTest::tMadeSupervisor<tZunaRedirectPrimitiveSupervisor> keeper;
+        ASSERT_THAT(keeper.initialize(&settings, &runtime), IsOk());
+        nTest::tMadeSupervisor<tZunaRedirectPrimitiveSupervisor> route;
+        ASSERT_THAT(route.initialize(&settings, &runtime), IsOk());
+        ASSERT_THAT(route.reserve(), IsOk());
+        ASSERT_THAT(route.control(nQBTEV100::kControlCommit), IsOk());
+
+        // The destroy fails once, and reports so once: by the release without kept tickets, by the settings change
+        // that drops the kept one otherwise.
+        coordinatorCalls().start();
+        coordinatorCalls().fail("destroyRoute", -7);
+        if (way.caching) {
+            settings.setPassthroughTerminalGroupName("Pass", status);
+            route->setSettings(&settings, status);
+            EXPECT_THAT(status, HasCode(-7)) << context;
+        } else {
+            EXPECT_THAT(route.release(), HasCode(-7)) << context;
+        }
+        ASSERT_EQ(heldRoutes().size(), 1u) << context;
+        EXPECT_EQ(heldRoutes()[0].state, "programmed") << context;
+
+        if (way.atEnd)
+            route.destroy();
+        else
+            EXPECT_THAT(route.release(), IsOk()) << context;
+        EXPECT_THAT(heldRoutes(), IsEmpty()) << context;
+        EXPECT_EQ(callCount("destroyRoute"), 2u) << context;
+        route.destroy();
+        EXPECT_EQ(callCount("destroyRoute"), 2u) << context;
+    }
+}
+
+TEST_F(RouteRedirect, dropsATicketThatTheCoordinatorDoesNotKnowWithoutAnError)
+{
+    setToggle(kCacheRouteTicketsToggle, false);
+    nTest::tMadeSupervisor<tZunaRedirectPrimitiveSupervisor> keeper;
+    ASSERT_THAT(keeper.initialize(&settings, &runtime), IsOk());
+    ASSERT_THAT(initialize(), IsOk());
+    ASSERT_THAT(reserve(), IsOk());
+    coordinatorCalls().start();
+    coordinatorCalls().fail("destroyRoute", QBZUNAAPI_STATUS_ROUTE_NOT_FOUND);
+    EXPECT_THAT(release(), IsOk());
+    EXPECT_THAT(release(), IsOk());
+    supervisor.destroy();
+    EXPECT_EQ(callCount("destroyRoute"), 1u);
 }
 
 TEST_F(RouteRedirect, resetsTheDestinationsThatTheRouteDroppedOnceBeforeCalculating)
@@ -653,6 +796,30 @@ TEST_F(OversampledRouteRedirect, namesAnHFSourceByItsBaseNameAndAsksForTheOversa
     EXPECT_THAT(coordinatorCalls().calls(), Contains("calculateRoute /Chassis1/PFI1hf /Generator/Line0"));
     EXPECT_EQ(callCount("RouteModifiers_setBoolModifier"), 0u);
     plain->release(status);
+}
+
+TEST_F(OversampledRouteRedirect, resetsADroppedHFDestinationByItsBaseName)
+{
+    for (const char* terminal : {"/Chassis1/PFI0", "/Chassis1/PFI1hf"})
+        ASSERT_EQ(nQBSIM::addCoordinatorLink({"/Digitizer/StartTrigger", terminal, "", false}), 0);
+    const auto chassisTerminal = [](const char* name) {
+        return tTerminalIdentifier{nQBSIM::topographySourceOf<tCompactChassis>().model().vertexOf(name), 0};
+    };
+    tStatus2 status;
+    settings.setPreferredTriggerGroupName("", status);
+    settings.setDestinations({tCompactChassis::kId, tCompactChassis::kId},
+                             {chassisTerminal("PFI0HF"), chassisTerminal("PFI1hf")}, {"", ""}, {0, 0}, status, 0);
+    ASSERT_THAT(status, IsOk());
+    ASSERT_THAT(initialize(), IsOk());
+    ASSERT_THAT(reserve(), IsOk());
+    ASSERT_THAT(release(), IsOk());
+
+    setRoute(boardTerminal("StartTrigger"), {boardTerminal("Line0")});
+    ASSERT_THAT(newSettings(), IsOk());
+    EXPECT_THAT(reserve(), IsOk());
+    EXPECT_THAT(nQBSIM::terminalResets(), ElementsAre(nQBSIM::tTerminalResetDone{"/Chassis1/PFI0", "default"},
+                                                      nQBSIM::tTerminalResetDone{"/Chassis1/PFI1hf", "default"}));
+    EXPECT_THAT(release(), IsOk());
 }
 
 TEST_F(OversampledRouteRedirect, keepsTheRoutesWithAndWithoutTheOversampleClockApart)

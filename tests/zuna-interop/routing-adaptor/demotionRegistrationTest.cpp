@@ -219,6 +219,61 @@ TEST_F(DemotionRegistration, AFailedFirstRegistrationLeavesNoWatcherAndTheNextSt
     awaitReleases(context, 1);
 }
 
+/// A context that counts its references, the coordinator's one included, and notes a retain that comes after its
+/// last reference went, when the coordinator may have freed it. Retaining the first of them can be made to wait.
+class tReferencedContext final : public iDemotionContext
+{
+public:
+    void retain() override
+    {
+        if (references.fetch_add(1) == 0)
+            retainedAfterItsEnd = true;
+        if (holdsItsRetain) {
+            inRetain = true;
+            for (int i = 0; i < 30 && !released; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    void release() override { references.fetch_sub(1); }
+
+    bool holdsItsRetain = false;
+    std::atomic<int> references{1};
+    std::atomic<bool> retainedAfterItsEnd{false};
+    std::atomic<bool> inRetain{false};
+    /// Set by the test once the other context's session went, with its last reference.
+    std::atomic<bool> released{false};
+};
+
+TEST_F(DemotionRegistration, AContextIsRetainedBeforeItsSessionCanGo)
+{
+    static std::atomic<int> notices{0};
+    const qbzuna_ra_tDemotionCallback callback = [](void*, uint32_t, qbzuna_ra_tStatus*) { ++notices; };
+    tReferencedContext first, second;
+    first.holdsItsRetain = true;
+    tStatus2 status;
+    registerDemotionCallback(tBoard::kId, callback, &first, status);
+    registerDemotionCallback(tBoard::kId, callback, &second, status);
+    ASSERT_EQ(status.code(), 0);
+
+    nQBFEN::postInterconnectEvent(1, tBoard::kText);
+    while (!first.inRetain)
+        std::this_thread::yield();
+    // While the watcher retains the first context, the second one's session goes, and the coordinator drops its
+    // reference. The watcher must have the second context retained by then, or see nothing of it.
+    std::thread closing([&] {
+        unregisterDemotionCallback(tBoard::kId, callback, &second);
+        second.release();
+        first.released = true;
+    });
+    closing.join();
+    for (int i = 0; i < 500 && (notices < 2 || first.references > 1 || second.references > 0); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(second.retainedAfterItsEnd);
+    EXPECT_EQ(notices, 2);
+    EXPECT_EQ(second.references, 0);
+    unregisterDemotionCallback(tBoard::kId, callback, &first);
+}
+
 /// A coordinator whose callback waits for a lock of its own.
 struct tLockingCoordinator
 {

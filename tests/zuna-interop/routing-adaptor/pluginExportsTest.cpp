@@ -377,6 +377,25 @@ TEST_F(PluginExports, AWarningTravelsAndAnErrorStopsEverything)
     EXPECT_EQ(interopScript().calls(0x100).size(), 1u);
 }
 
+TEST_F(PluginExports, AFailureReachesTheCoordinatorsRecordThroughItsOwnCallback)
+{
+    // A refused argument, and a supervisor's failure with its place, each written into a buffer that only the record's
+    // callback may grow.
+    interopScript().reserveFailure = kStatusRouteResourcesInUse;
+    for (const bool fromSupervisor : {false, true}) {
+        tRecord status;
+        const int before = tRecord::grown;
+        if (fromSupervisor)
+            EXPECT_EQ(qbzuna_ra_qbskw2u_createSession(tBoard::kText, tReplies::reallocate, &status), nullptr);
+        else
+            qbzuna_ra_qbskw2u_programRoute(nullptr, 1, &status);
+        EXPECT_EQ(status.code(), fromSupervisor ? kStatusRouteResourcesInUse : kStatusNullPointer);
+        EXPECT_GT(tRecord::grown, before) << fromSupervisor;
+        EXPECT_EQ(status.record.reallocate, &tRecord::grow);
+        EXPECT_THAT(status.json(), testing::HasSubstr("\"file\"")) << fromSupervisor;
+    }
+}
+
 TEST_F(PluginExports, HandledConstraintsAskForTheWholeWorkingBuffer)
 {
     open();

@@ -231,19 +231,46 @@ struct tPluginBoard
     }
 };
 
-/// A status record as a coordinator keeps it, freed at the end.
+/// A status record as a coordinator keeps it: its buffer lives on the C heap and grows through a callback of the
+/// coordinator's own, of the type that the plug-in's header declares, so that the plug-in must call it as that. It
+/// counts its calls and is freed at the end.
 struct tRecord
 {
-    nQBSKW230::tCStatus record = nQBSKW230::emptyCStatus();
+    static inline std::atomic<int> grown{0};
+
+    qbzuna_ra_tStatus record{0, 0, grow, nullptr};
 
     tRecord() = default;
     explicit tRecord(int32_t code) { record.code = code; }
     tRecord(const tRecord&) = delete;
-    ~tRecord() { nQBSKW230::releaseCStatusJson(&record); }
+    ~tRecord() { std::free(record.json); }
 
-    qbzuna_ra_tStatus* operator&() { return reinterpret_cast<qbzuna_ra_tStatus*>(&record); }
+    qbzuna_ra_tStatus* operator&() { return &record; }
     int32_t code() const { return record.code; }
     std::string json() const { return record.json ? record.json : ""; }
+
+    /// Keeps the text, fills the rest with NULs and ends the buffer with 'J'; 0 frees it.
+    static bool grow(qbzuna_ra_tStatus* status, uint32_t capacity)
+    {
+        ++grown;
+        if (capacity == 0) {
+            std::free(status->json);
+            *status = {status->code, 0, status->reallocate, nullptr};
+            return true;
+        }
+        if (capacity <= status->capacity)
+            return true;
+        auto* buffer = static_cast<char*>(std::calloc(capacity, 1));
+        if (!buffer)
+            return false;
+        if (status->json)
+            std::memcpy(buffer, status->json, status->capacity - 1);
+        buffer[capacity - 1] = 'J';
+        std::free(status->json);
+        status->json = buffer;
+        status->capacity = capacity;
+        return true;
+    }
 };
 
 /// The coordinator's reply reallocator: the C heap, and a count of its calls. A planned failure answers null.

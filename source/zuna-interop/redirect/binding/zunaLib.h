@@ -25,6 +25,66 @@ public:
 #undef QBZUNAAPI_SLOTS
 };
 
+/// The library's record callback in the type that the coordinator declares for it.
+inline bool growCStatusJsonForCoordinator(qbzunaapi_tStatus* record, uint32_t capacity)
+{
+    return nQBSKW230::growCStatusJson(reinterpret_cast<nQBSKW230::tCStatus*>(record), capacity);
+}
+
+/// A record of the library's for the length of one coordinator call. The coordinator calls a record's callback
+/// through the type that it declares, which is not the library's, so during the call the record carries the library's
+/// callback in that type, and its own one again afterwards. A record with another callback is left as it is.
+class tRecordAcross
+{
+public:
+    explicit tRecordAcross(qbzunaapi_tStatus* record) : record_(record)
+    {
+        if (record_ && record_->reallocate == libraryCallback())
+            record_->reallocate = growCStatusJsonForCoordinator;
+        else
+            record_ = nullptr;
+    }
+    tRecordAcross(const tRecordAcross&) = delete;
+    tRecordAcross& operator=(const tRecordAcross&) = delete;
+    ~tRecordAcross()
+    {
+        if (record_ && record_->reallocate == growCStatusJsonForCoordinator)
+            record_->reallocate = libraryCallback();
+    }
+
+    operator qbzunaapi_tStatus*() const { return record_; }
+
+private:
+    /// The library's own callback as the coordinator's record declares the member; it is only compared and stored.
+    static qbzunaapi_tReallocate libraryCallback()
+    {
+        return reinterpret_cast<qbzunaapi_tReallocate>(&nQBSKW230::growCStatusJson);
+    }
+
+    qbzunaapi_tStatus* record_;
+};
+
+/// Arguments pass unchanged, but for a status record, which crosses as tRecordAcross says.
+template <class tArgument>
+tArgument across(tArgument argument)
+{
+    return argument;
+}
+
+inline tRecordAcross across(qbzunaapi_tStatus* record)
+{
+    return tRecordAcross(record);
+}
+
+/// Calls the coordinator's function; each record crosses until the call returns.
+template <class tResult, class... tParameters, class... tArguments>
+tResult callAcross(tResult (*function)(tParameters...), tArguments... arguments)
+{
+    return function(across(arguments)...);
+}
+
+#define QBZUNAAPI_AFTER_FUNCTION(...) , __VA_ARGS__
+
 /// Every query answers true and every function calls the linked one.
 class ImplicitZunaLib final : public ZunaLibInterface
 {
@@ -38,11 +98,13 @@ public:
     }                                                                                                                  \
     result name parameters const override                                                                              \
     {                                                                                                                  \
-        return qbzunaapi_##name arguments;                                                                             \
+        return callAcross(&qbzunaapi_##name QBZUNAAPI_AFTER_FUNCTION arguments);                                       \
     }
     QBZUNAAPI_FUNCTIONS(QBZUNAAPI_SLOTS)
 #undef QBZUNAAPI_SLOTS
 };
+
+#undef QBZUNAAPI_AFTER_FUNCTION
 
 } // namespace qbzunaapi::dynlib
 
