@@ -9,6 +9,9 @@ namespace nQBSKW230 {
 // Topographies and terminals.
 inline constexpr int32_t kStatusIndexOutOfRange = -89100;
 inline constexpr int32_t kStatusInvalidTerminal = -89106;
+/// Data that cannot be read: a stored topography, a reply, or a setting out of its range. The coordinator answers the
+/// same number for a route that it does not hold (its QBZUNAAPI_STATUS_ROUTE_NOT_FOUND), and the library compares the
+/// coordinator's answers by the coordinator's name, never by this one.
 inline constexpr int32_t kStatusMalformedData = -89110;
 inline constexpr int32_t kStatusTerminalNotFound = -89129;
 inline constexpr int32_t kStatusDeviceNotAvailable = -89130;

@@ -19,7 +19,7 @@ using namespace nQBSYSAPI;
 namespace {
 
 constexpr char16_t kDisplayName[] = u"DI ZI Darazid Ezorada";
-constexpr char16_t kVersionText[] = u"26.3.0";
+constexpr char16_t kVersionText[] = u"" QB_PRODUCT_VERSION;
 constexpr char16_t kLibraryName[] = u"qbskw";
 
 tHResult copyText(const char16_t* text, nQBOS::tBStr* out)
