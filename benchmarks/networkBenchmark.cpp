@@ -7,6 +7,7 @@
 // a half times as long, never more.
 
 #include "benchmarks/tRatio.h"
+#include "platform/rpc/asio.h"
 #include "platform/rpc/rpc.h"
 #include "qbskw/remoting.h"
 #include "simulator/machine/sampleDevices.h"
@@ -15,11 +16,6 @@
 #include "source/skwFacade/tTopographyCache.h"
 
 #include <benchmark/benchmark.h>
-// Boost.Asio needs <utility> before it.
-// clang-format off
-#include <utility>
-#include <boost/asio.hpp>
-// clang-format on
 
 #include <array>
 #include <atomic>

@@ -3,17 +3,8 @@
 // what the server sends. Whatever comes, every operation must end with a result, write nothing beyond the buffers it
 // was given, and hand back a reply length that its bytes hold.
 
+#include "platform/rpc/asio.h"
 #include "platform/rpc/rpc.h"
-
-// Boost.Asio 1.74 uses std::exchange without including <utility> first. The thread sanitizer cannot follow fences,
-// so there the ones asio adds to its own locking are left out.
-#if defined(__SANITIZE_THREAD__)
-#define BOOST_ASIO_DISABLE_FENCED_BLOCK
-#endif
-// clang-format off
-#include <utility>
-#include <boost/asio.hpp>
-// clang-format on
 
 #include <algorithm>
 #include <array>

@@ -3,18 +3,9 @@
 // client closes at once after its last byte or first reads what the server answers. Whatever the server answers must
 // be whole reply frames, and the server must go on serving.
 
+#include "platform/rpc/asio.h"
 #include "platform/rpc/frames.h"
 #include "platform/rpc/rpc.h"
-
-// Boost.Asio 1.74 uses std::exchange without including <utility> first. The thread sanitizer cannot follow fences,
-// so there the ones asio adds to its own locking are left out.
-#if defined(__SANITIZE_THREAD__)
-#define BOOST_ASIO_DISABLE_FENCED_BLOCK
-#endif
-// clang-format off
-#include <utility>
-#include <boost/asio.hpp>
-// clang-format on
 
 #include <cstdlib>
 #include <cstring>

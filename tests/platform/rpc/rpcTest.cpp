@@ -4,19 +4,11 @@
 #include "platform/rpc/rpc.h"
 
 #include "platform/object/tClass.h"
+#include "platform/rpc/asio.h"
 #include "platform/rpc/frames.h"
 #include "platform/vos/faults.h"
 #include "tests/support/allocation.h"
 
-// Boost.Asio 1.74 uses std::exchange without including <utility> first. The thread sanitizer cannot follow fences,
-// so there the ones asio adds to its own locking are left out.
-#if defined(__SANITIZE_THREAD__)
-#define BOOST_ASIO_DISABLE_FENCED_BLOCK
-#endif
-// clang-format off
-#include <utility>
-#include <boost/asio.hpp>
-// clang-format on
 #include <gmock/gmock.h>
 
 #include <array>

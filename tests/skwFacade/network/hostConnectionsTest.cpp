@@ -3,6 +3,7 @@
 
 #include "source/skwFacade/network/hostConnections.h"
 
+#include "platform/rpc/asio.h"
 #include "platform/vos/faults.h"
 #include "simulator/machine/sampleDevices.h"
 #include "source/common/tProcessWide.h"
@@ -15,14 +16,6 @@
 #include "tests/support/matchers.h"
 
 #include <gmock/gmock.h>
-// Boost.Asio needs <utility> before it. The thread sanitizer cannot follow the fences of asio's own locking.
-#if defined(__SANITIZE_THREAD__)
-#define BOOST_ASIO_DISABLE_FENCED_BLOCK
-#endif
-// clang-format off
-#include <utility>
-#include <boost/asio.hpp>
-// clang-format on
 
 #include <array>
 #include <atomic>

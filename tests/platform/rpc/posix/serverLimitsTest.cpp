@@ -4,21 +4,11 @@
 // has neither a descriptor limit to lower nor a process to fork, so these run on POSIX systems only.
 
 #include "platform/os/module.h"
+#include "platform/rpc/asio.h"
 #include "platform/rpc/rpc.h"
 #include "platform/vos/statusCodes.h"
 
 #include <gtest/gtest.h>
-
-// Boost.Asio 1.74 uses std::exchange without including <utility> first. The thread sanitizer cannot follow fences,
-// so there the ones asio adds to its own locking are left out.
-#if defined(__SANITIZE_THREAD__)
-#define BOOST_ASIO_DISABLE_FENCED_BLOCK
-#endif
-// clang-format off
-#include <utility>
-#include <boost/asio.hpp>
-// clang-format on
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
