@@ -7,8 +7,8 @@
 #include "source/common/tRouteErrorDescriber.h"
 #include "source/routeExperts/attributeModes.h"
 #include "source/routeExperts/routeCompile.h"
-#include "source/routeExperts/terminalNaming.h"
 #include "source/routeExperts/tRoutePrimitiveSettings.h"
+#include "source/routeExperts/terminalNaming.h"
 #include "source/zuna-interop/redirect/binding/helpers.h"
 #include "source/zuna-interop/redirect/binding/terminal-redirect.h"
 
