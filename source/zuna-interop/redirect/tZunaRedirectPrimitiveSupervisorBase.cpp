@@ -45,11 +45,12 @@ bool destroyTicket(const tZunaLib& api, uint64_t session, uint32_t ticket, tStat
         return true;
     tCoordinatorStatus record;
     api.destroyRoute(session, ticket, record.forCoordinator());
-    if (record.code == QBZUNAAPI_STATUS_ROUTE_NOT_FOUND || !isError(record.code))
+    // A route that the coordinator no longer holds is as good as destroyed; its warnings are passed on.
+    if (record.code == QBZUNAAPI_STATUS_ROUTE_NOT_FOUND)
         return true;
     if (status)
         mergeCoordinatorStatus(record, *status);
-    return false;
+    return !isError(record.code);
 }
 
 void destroyTicketQuietly(const tZunaLib& api, uint64_t session, uint32_t ticket)

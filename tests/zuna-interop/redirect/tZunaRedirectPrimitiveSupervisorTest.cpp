@@ -552,6 +552,19 @@ TEST_F(RouteRedirect, dropsATicketThatTheCoordinatorDoesNotKnowWithoutAnError)
     EXPECT_EQ(callCount("destroyRoute"), 1u);
 }
 
+TEST_F(RouteRedirect, passesOnTheWarningsOfADestroy)
+{
+    setToggle(kCacheRouteTicketsToggle, false);
+    ASSERT_THAT(initialize(), IsOk());
+    ASSERT_THAT(reserve(), IsOk());
+    coordinatorCalls().start();
+    coordinatorCalls().fail("destroyRoute", 77);
+    // A warning is no failure: the route counts as destroyed, and the next release sends nothing for it.
+    EXPECT_THAT(release(), HasCode(77));
+    EXPECT_THAT(release(), IsOk());
+    EXPECT_EQ(callCount("destroyRoute"), 1u);
+}
+
 TEST_F(RouteRedirect, resetsTheDestinationsThatTheRouteDroppedOnceBeforeCalculating)
 {
     ASSERT_EQ(nQBSIM::addCoordinatorLink({"/Digitizer/StartTrigger", "/Generator/Line2", "", false}), 0);
