@@ -88,6 +88,8 @@ private:
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
     std::mutex threadLock_;
     std::thread thread_;
+    /// Set once the client is being destroyed: no thread is started after that.
+    bool stopping_ = false;
 
     /// Guards the socket's writing and closing, and the frames left to the connection's thread.
     std::mutex writeLock_;
@@ -143,16 +145,22 @@ void tClient::connect(std::string_view host, int32_t& status)
 void tClient::startThread()
 {
     const std::lock_guard lock(threadLock_);
-    if (!thread_.joinable())
+    if (!stopping_ && !thread_.joinable())
         thread_ = std::thread([this] { io_.run(); });
 }
 
 tClient::~tClient()
 {
+    std::thread running;
+    {
+        const std::lock_guard lock(threadLock_);
+        stopping_ = true;
+        running.swap(thread_);
+    }
     io_.stop();
-    const std::lock_guard lock(threadLock_);
-    if (thread_.joinable())
-        thread_.join();
+    // Joined without the lock: a handler that is still running there may ask for the thread on its way out.
+    if (running.joinable())
+        running.join();
 }
 
 uint32_t tClient::nextTag()

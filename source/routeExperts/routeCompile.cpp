@@ -224,17 +224,4 @@ nQBTEV100::tControlOperation tRouteSpecifierImplementation::getUncommitControlOp
     return controlOperation(nQBTEV100::kControlUncommit, status);
 }
 
-nQBTEV100::tControlOperation tRouteSpecifierImplementation::controlOperation(uint32_t kind, tStatus2& status) const
-{
-    if (status.isError())
-        return {};
-    // Without a manager there is no primitive ID to name.
-    if (!attachment_.isBound()) {
-        setError(status, kStatusResourceNotInitialized);
-        return {};
-    }
-    const uint32_t id = settings_.getRuntimePrimitiveID(status);
-    return status.isError() ? nQBTEV100::tControlOperation() : nQBTEV100::tControlOperation{id, kind};
-}
-
 } // namespace nQBSKW220

@@ -514,4 +514,17 @@ void tRouteSpecifierImplementation::compile(tStatus2& status)
     compileRequest(std::source_location::current(), status);
 }
 
+nQBTEV100::tControlOperation tRouteSpecifierImplementation::controlOperation(uint32_t kind, tStatus2& status) const
+{
+    if (status.isError())
+        return {};
+    // Without a manager there is no primitive ID to name.
+    if (!attachment_.isBound()) {
+        setError(status, kStatusResourceNotInitialized);
+        return {};
+    }
+    const uint32_t id = settings_.getRuntimePrimitiveID(status);
+    return status.isError() ? nQBTEV100::tControlOperation() : nQBTEV100::tControlOperation{id, kind};
+}
+
 } // namespace nQBSKW220

@@ -402,7 +402,7 @@ std::vector<std::string>::const_iterator tTerminalUtilities::findEquivalent(cons
 
 tTerminalIdentifier tTerminalUtilities::terminalId(const tGUID& device, const std::string& name, tStatus2& status)
 {
-    tTerminalIdentifier id{0, 0};
+    tTerminalIdentifier id = kEmptyTerminal;
     if (name.empty() || status.isError())
         return id;
     if (kindOf(device) != kDeviceKindCoordinatorOnly) {

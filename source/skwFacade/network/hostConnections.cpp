@@ -16,16 +16,22 @@ tHostConnections::~tHostConnections()
         static_cast<void>(entry.connection.release());
 }
 
-tHostConnections::tEntry* tHostConnections::connect(const std::string& host, tStatus2& status)
+tHostConnections::tEntry* tHostConnections::connect(const std::string& host, tRenewal renewal, tStatus2& status)
 {
     const auto found = entries_.find(host);
     if (found != entries_.end()) {
         // A connection that broke (its host went away and came back, or stopped answering for a time) is made again
         // for whoever comes next; the facades and registrations that hold it keep counting.
         tEntry& entry = found->second;
-        if (entry.connection->isBroken())
-            entry.connection->renew(status);
-        return status.isError() ? nullptr : &entry;
+        if (entry.connection->isBroken()) {
+            tStatus2 renewed;
+            entry.connection->renew(renewed);
+            if (renewed.isError() && renewal == tRenewal::kMustSucceed) {
+                status.merge(renewed);
+                return nullptr;
+            }
+        }
+        return &entry;
     }
     auto connection = guarded(
         status, [&] { return std::make_unique<nQBYBSL100::tStatus2NetworkProxy>(host, kSocketListenerName, status); });
@@ -53,7 +59,7 @@ nQBYBSL100::tStatus2NetworkProxy* tHostConnections::acquire(const std::string& h
     int32_t locking = 0;
     const tSyncLock lock(mutex_.get(), locking);
     setError(status, locking);
-    tEntry* entry = status.isError() ? nullptr : connect(host, status);
+    tEntry* entry = status.isError() ? nullptr : connect(host, tRenewal::kMustSucceed, status);
     if (!entry)
         return nullptr;
     ++entry->facades;
@@ -81,7 +87,7 @@ void tHostConnections::registerHost(const std::string& host, tStatus2& status)
     int32_t locking = 0;
     const tSyncLock lock(mutex_.get(), locking);
     setError(status, locking);
-    if (tEntry* entry = status.isError() ? nullptr : connect(host, status))
+    if (tEntry* entry = status.isError() ? nullptr : connect(host, tRenewal::kMayFail, status))
         ++entry->registrations;
 }
 

@@ -49,9 +49,17 @@ private:
     };
     using tEntries = std::map<std::string, tEntry, std::less<>>;
 
+    /// What becomes of an entry whose broken connection cannot be made again: a facade is refused it, while a
+    /// registration still counts, as a registration of a known host always has, and the next use tries again.
+    enum class tRenewal
+    {
+        kMustSucceed,
+        kMayFail
+    };
+
     /// The host's entry with a sound connection, made when there is none or made again when it broke; null with the
     /// reason in the status. The mutex is held.
-    tEntry* connect(const std::string& host, tStatus2& status);
+    tEntry* connect(const std::string& host, tRenewal renewal, tStatus2& status);
 
     /// Closes the entry's connection once nothing holds it. The mutex is held.
     void closeIfUnused(tEntries::iterator entry);

@@ -309,6 +309,39 @@ TEST_F(HostConnections, registeredHostsComeBackWhenTheirServerIsStartedAgain)
     EXPECT_THAT(status, IsOk());
 }
 
+TEST_F(HostConnections, aHeldHostStillCountsARegistrationWhileItsServerIsAway)
+{
+    const uint16_t port = nQBYBRPCServer100::tRPCServer::port();
+    const std::string host = "127.0.0.1:" + std::to_string(port);
+    tStatus2 status;
+    tRemoteHostRegistrar::registerRemoteHost(host, status);
+    ASSERT_THAT(status, IsOk());
+
+    nQBYBRPCServer100::tRPCServer::stop();
+    // Once the break is seen, a facade is refused the connection, which cannot be made again now.
+    tStatus2 refused;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !refused.isError() && std::chrono::steady_clock::now() < until;) {
+        const tNetworkSKWFacade facade(host, refused);
+        if (!refused.isError())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(refused.isError());
+    // A registration counts all the same, so that its balancing unregistration takes no other holder's away.
+    tRemoteHostRegistrar::registerRemoteHost(host, status);
+    EXPECT_THAT(status, IsOk());
+
+    tRemoteHostRegistrar::unregisterRemoteHost(host, status);
+    EXPECT_TRUE(isConnected(host)) << "the first registration still holds the host";
+    tRemoteHostRegistrar::unregisterRemoteHost(host, status);
+    EXPECT_FALSE(isConnected(host));
+    EXPECT_THAT(status, IsOk());
+
+    int32_t starting = 0;
+    nQBYBRPCServer100::tRPCServer::start({.address = "", .port = port}, &starting);
+    EXPECT_EQ(starting, 0);
+}
+
 TEST(NetworkService, registersOnceAndLeavesTheFirstListenerToASecondStart)
 {
     EXPECT_EQ(qbskwInitialize(), 0);

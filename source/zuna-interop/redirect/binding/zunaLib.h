@@ -37,18 +37,17 @@ inline bool growCStatusJsonForCoordinator(qbzunaapi_tStatus* record, uint32_t ca
 class tRecordAcross
 {
 public:
-    explicit tRecordAcross(qbzunaapi_tStatus* record) : record_(record)
+    explicit tRecordAcross(qbzunaapi_tStatus* record)
+        : record_(record), swapped_(record && record->reallocate == libraryCallback())
     {
-        if (record_ && record_->reallocate == libraryCallback())
+        if (swapped_)
             record_->reallocate = growCStatusJsonForCoordinator;
-        else
-            record_ = nullptr;
     }
     tRecordAcross(const tRecordAcross&) = delete;
     tRecordAcross& operator=(const tRecordAcross&) = delete;
     ~tRecordAcross()
     {
-        if (record_ && record_->reallocate == growCStatusJsonForCoordinator)
+        if (swapped_ && record_->reallocate == growCStatusJsonForCoordinator)
             record_->reallocate = libraryCallback();
     }
 
@@ -62,6 +61,7 @@ private:
     }
 
     qbzunaapi_tStatus* record_;
+    bool swapped_;
 };
 
 /// Arguments pass unchanged, but for a status record, which crosses as tRecordAcross says.
