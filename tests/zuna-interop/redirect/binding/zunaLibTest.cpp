@@ -170,5 +170,18 @@ TEST_F(ZunaLib, aCallUnderAnErrorStatusLeavesItAndReturnsNothing)
     EXPECT_EQ(status.json, nullptr);
 }
 
+TEST_F(ZunaLib, aRecordWithACallbackOfItsOwnReachesTheCoordinatorAsItIs)
+{
+    // A record of the coordinator's own kind, whose buffer never grows: the coordinator can still set its code.
+    struct tFixed
+    {
+        static bool grow(qbzunaapi_tStatus*, uint32_t capacity) { return capacity == 0; }
+    };
+    qbzunaapi_tStatus record{0, 0, &tFixed::grow, nullptr};
+    EXPECT_EQ(lib_.calculateRoute(12345, "/CoDev1/PFI0", "/CoDev2/PFI0", 0, &record), 0u);
+    EXPECT_LT(record.code, 0) << "the coordinator was handed the record";
+    EXPECT_EQ(record.reallocate, &tFixed::grow);
+}
+
 } // namespace
 } // namespace nQBSKW230
