@@ -11,6 +11,7 @@
 #include "source/skwFacade/network/networkProtocol.h"
 #include "source/skwFacade/network/tStatus2NetworkProxy.h"
 #include "tests/support/processCounts.h"
+#include "tests/support/waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@
 namespace nQBSKW230 {
 namespace {
 
+using nTest::within;
+
 using namespace std::chrono_literals;
 
 constexpr int kClients = 64;
@@ -36,19 +39,6 @@ struct tCounts
 
     bool operator==(const tCounts&) const = default;
 };
-
-template <class tCondition>
-bool within(std::chrono::milliseconds time, tCondition&& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + time;
-    for (;;) {
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-}
 
 std::vector<uint8_t> attributeRequest()
 {

@@ -7,6 +7,7 @@
 #include "platform/rpc/asio.h"
 #include "platform/rpc/rpc.h"
 #include "platform/vos/statusCodes.h"
+#include "tests/support/waiting.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -24,22 +25,11 @@
 namespace nQBYBRPCServer100 {
 namespace {
 
+using nTest::within;
+
 using namespace std::chrono_literals;
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
-
-template <class tCondition>
-bool within(std::chrono::milliseconds time, tCondition&& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + time;
-    for (;;) {
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-}
 
 constexpr std::string_view kListenerName = "nQBSKW220::tNetworkSocketListener";
 
