@@ -44,6 +44,27 @@ void qualify(iTerminalUtilities& utilities, const tGUID& device, const std::stri
     wideToUtf8(fullName.c_str(), uri, status);
 }
 
+/// The full name of the terminal that the identifier stands for, in place of `fullName`. With `oversampled`, a compact
+/// chassis's "HF" terminal is named by its base name, and `*oversampled` is then set.
+void nameTerminal(const tGUID& device, const tTerminalIdentifier& id, std::string& fullName, bool* oversampled,
+                  tStatus2& status)
+{
+    guarded(
+        status,
+        [&] {
+            const auto utilities = utilitiesForCall(status);
+            if (!utilities)
+                return;
+            std::string terminal;
+            utilities->terminalName(device, id, terminal, status);
+            if (oversampled && applyCompactChassisHFRule(device, terminal, status))
+                *oversampled = true;
+            if (!status.isError())
+                qualify(*utilities, device, terminal, fullName, status);
+        },
+        redirectHelpersOrigin());
+}
+
 } // namespace
 
 tOrigin redirectHelpersOrigin(const std::source_location& where)
@@ -64,37 +85,13 @@ void getTerminalURI(const tGUID& device, const std::string& terminal, std::strin
 
 void buildFullTerminalName(const tGUID& device, const tTerminalIdentifier& id, std::string& fullName, tStatus2& status)
 {
-    guarded(
-        status,
-        [&] {
-            const auto utilities = utilitiesForCall(status);
-            if (!utilities)
-                return;
-            std::string terminal;
-            utilities->terminalName(device, id, terminal, status);
-            if (!status.isError())
-                qualify(*utilities, device, terminal, fullName, status);
-        },
-        redirectHelpersOrigin());
+    nameTerminal(device, id, fullName, nullptr, status);
 }
 
 void getDeviceTerminalURI(const tGUID& device, const tTerminalIdentifier& id, std::string& uri, bool& oversampled,
                           tStatus2& status)
 {
-    guarded(
-        status,
-        [&] {
-            const auto utilities = utilitiesForCall(status);
-            if (!utilities)
-                return;
-            std::string terminal;
-            utilities->terminalName(device, id, terminal, status);
-            if (applyCompactChassisHFRule(device, terminal, status))
-                oversampled = true;
-            if (!status.isError())
-                qualify(*utilities, device, terminal, uri, status);
-        },
-        redirectHelpersOrigin());
+    nameTerminal(device, id, uri, &oversampled, status);
 }
 
 void getWiredOrMemberURI(const tGUID& device, const std::string& terminal, int32_t kind, std::string& uri,
