@@ -1,14 +1,17 @@
 // The client end of the transport. One TCP connection per client. A caller writes its frame itself when the socket
-// takes it whole, which it nearly always does; otherwise the connection's own thread writes the rest, and every frame
-// after it, in order. The waiting callers read the replies themselves, one at a time: the reader hands each reply to
-// the call with its tag and passes the reading on when its own has come, so that a lone call costs no more thread
-// switches than a plain round trip. A caller waits for its own reply alone, within the time limit; a reply that comes
-// after its caller gave up finds no tag and is dropped.
+// takes it whole, which it nearly always does; otherwise the connection's own thread, started on that first need,
+// writes the rest, and every frame after it, in order. The waiting callers read the replies themselves, one at a
+// time: the reader hands each reply to the call with its tag and passes the reading on when its own has come, so that
+// a lone call costs no more thread switches than a plain round trip. A caller waits for its own reply alone, within
+// the time limit; a reply that comes after its caller gave up finds no tag and is dropped. Connecting, reading and
+// writing wait on the socket itself, so a connection costs no I/O context, and no thread while its frames leave at
+// once.
 
 #include "platform/rpc/frames.h"
 #include "platform/rpc/transport.h"
 #include "platform/status/tStatus2.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -23,10 +26,18 @@ namespace nF = nFrames;
 
 namespace {
 
+/// The I/O context that every client's socket belongs to. Nothing runs it, since a client waits on its socket by
+/// itself. Never destroyed, so that no order of shut-down can find it gone.
+asio::io_context& clientSockets()
+{
+    static asio::io_context& context = *new asio::io_context;
+    return context;
+}
+
 class tClient final : public iRPCClient
 {
 public:
-    tClient() : socket_(io_), writeTimer_(io_) {}
+    tClient() : socket_(clientSockets()) {}
     ~tClient() override;
 
     void connect(std::string_view host, int32_t& status);
@@ -62,10 +73,11 @@ private:
 
     uint32_t nextTag();
     void send(std::vector<uint8_t> frame);
-    void writeNext();
-    /// Starts the connection's thread on its first need: a client whose frames all leave at once and whose connection
-    /// stays sound needs none. Throws std::system_error.
-    void startThread();
+    /// The connection's thread: writes the frames that callers left to it, in order, until the client goes or the
+    /// connection breaks.
+    void writeQueued();
+    /// Writes the frame whole within the time limit; the code that the connection breaks with when it cannot.
+    int32_t writeWhole(const std::vector<uint8_t>& frame);
     /// Waits for the reply of `pending` until the deadline, reading whenever no other caller reads.
     void await(tPending& pending, tClock::time_point deadline, std::unique_lock<std::mutex>& lock);
     /// Reads and hands on replies until `pending`'s has come or the deadline has passed.
@@ -74,27 +86,22 @@ private:
     bool dispatchReceived();
     /// Hands a reply to the call with its tag; false when it is a reply of another kind.
     bool dispatch(const nF::tHeader& header, nF::tBytes body);
-    /// Marks the connection broken and wakes every waiting call; the connection's thread closes the socket.
+    /// Marks the connection broken, ends it for the host and wakes every waiting call.
     void fail(int32_t code);
     /// The same under `lock_`.
     void failLocked(int32_t code);
-    /// Has the connection's thread close the socket; called under `lock_` once the connection broke and no caller
-    /// reads.
-    void closeSoon();
 
-    asio::io_context io_;
+    /// Closed when the client goes, once nothing else uses it.
     tcp::socket socket_;
-    asio::steady_timer writeTimer_;
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
-    std::mutex threadLock_;
-    std::thread thread_;
-    /// Set once the client is being destroyed: no thread is started after that.
-    bool stopping_ = false;
 
-    /// Guards the socket's writing and closing, and the frames left to the connection's thread.
+    /// Guards the socket's writing, the frames left to the connection's thread and the thread itself.
     std::mutex writeLock_;
+    std::condition_variable writesLeft_;
     std::deque<std::vector<uint8_t>> writes_;
     bool handedOver_ = false;
+    std::thread thread_;
+    /// Set once the client is being destroyed: no thread is started after that, and the thread stops writing.
+    std::atomic<bool> stopping_{false};
 
     // Touched by the caller that reads alone.
     std::vector<uint8_t> inbox_;
@@ -115,52 +122,38 @@ void tClient::connect(std::string_view host, int32_t& status)
     if (nQBVOS::isError(status))
         return;
     tError error;
-    tcp::resolver resolver(io_);
+    tcp::resolver resolver(clientSockets());
     const auto endpoints =
         resolver.resolve(name.name, std::to_string(name.port), tcp::resolver::numeric_service, error);
     if (error || endpoints.empty()) {
         nQBVOS::setError(status, nQBVOS::kStatusRPCHostNotFound);
         return;
     }
-    tSerialRunner runner(io_);
-    error =
-        runner.run([&](auto handler) { asio::async_connect(socket_, endpoints, handler); }, socket_, deadlineFromNow());
+    // Each address in turn, all within one time limit.
+    const tClock::time_point deadline = deadlineFromNow();
+    for (const auto& endpoint : endpoints) {
+        error = connectBy(socket_, endpoint.endpoint(), deadline);
+        if (!error || error == asio::error::timed_out)
+            break;
+    }
     if (error == asio::error::timed_out)
         nQBVOS::setError(status, nQBVOS::kStatusTimeout);
     else if (error)
         nQBVOS::setError(status, nQBVOS::kStatusRPCTransportFailure);
-    if (nQBVOS::isError(status))
-        return;
-    socket_.set_option(tcp::no_delay(true), error);
-    // Set before the connection's thread starts, so that no operation of the socket ever changes its state again.
-    socket_.non_blocking(true, error);
-    if (error) {
-        nQBVOS::setError(status, nQBVOS::kStatusRPCTransportFailure);
-        return;
-    }
-    io_.restart();
-    work_.emplace(io_.get_executor());
-}
-
-void tClient::startThread()
-{
-    const std::lock_guard lock(threadLock_);
-    if (!stopping_ && !thread_.joinable())
-        thread_ = std::thread([this] { io_.run(); });
+    if (!nQBVOS::isError(status))
+        socket_.set_option(tcp::no_delay(true), error);
 }
 
 tClient::~tClient()
 {
-    std::thread running;
     {
-        const std::lock_guard lock(threadLock_);
+        const std::lock_guard lock(writeLock_);
         stopping_ = true;
-        running.swap(thread_);
     }
-    io_.stop();
-    // Joined without the lock: a handler that is still running there may ask for the thread on its way out.
-    if (running.joinable())
-        running.join();
+    writesLeft_.notify_all();
+    // Joined without the lock, which the thread takes on its way out.
+    if (thread_.joinable())
+        thread_.join();
 }
 
 uint32_t tClient::nextTag()
@@ -186,22 +179,32 @@ public:
             client_.pending_.erase(tag_);
     }
 
-    /// Sends the frame `build(tag)`; nothing when the status holds an error or the connection has broken.
+    /// The frame `build(tag)`, whose reply is awaited from now on; nothing when the status holds an error or the
+    /// connection has broken.
     template <class tBuild>
-    void send(tBuild&& build, int32_t& status)
+    std::vector<uint8_t> enter(tBuild&& build, int32_t& status)
     {
         if (nQBVOS::isError(status))
-            return;
+            return {};
         {
             const std::lock_guard lock(client_.lock_);
             if (client_.broken_ != 0) {
                 nQBVOS::setError(status, client_.broken_);
-                return;
+                return {};
             }
             tag_ = client_.nextTag();
             client_.pending_.emplace(tag_, &pending_);
         }
-        client_.send(build(tag_));
+        return build(tag_);
+    }
+
+    /// Sends the frame `build(tag)`; nothing when the status holds an error or the connection has broken.
+    template <class tBuild>
+    void send(tBuild&& build, int32_t& status)
+    {
+        std::vector<uint8_t> frame = enter(build, status);
+        if (!frame.empty())
+            client_.send(std::move(frame));
     }
 
     /// The body of the reply, once it has come within the time limit; otherwise the status says why not.
@@ -241,8 +244,6 @@ void tClient::await(tPending& pending, tClock::time_point deadline, std::unique_
         read(pending, deadline);
         lock.lock();
         reading_ = false;
-        if (broken_ != 0)
-            closeSoon();
         // Whoever still waits may read next. Each is woken, so that none is missed that is about to give up.
         for (const auto& [tag, waiting] : pending_)
             waiting->ready.notify_one();
@@ -293,8 +294,10 @@ void tClient::send(std::vector<uint8_t> frame)
     std::unique_lock lock(writeLock_);
     // Queued before its first byte leaves, so that no failure can leave part of a frame on the wire.
     writes_.push_back(std::move(frame));
-    if (handedOver_)
+    if (handedOver_) {
+        writesLeft_.notify_one();
         return;
+    }
     std::vector<uint8_t>& mine = writes_.back();
     tError error;
     const size_t written = socket_.write_some(asio::buffer(mine), error);
@@ -311,49 +314,64 @@ void tClient::send(std::vector<uint8_t> frame)
     mine.erase(mine.begin(), mine.begin() + static_cast<ptrdiff_t>(written));
     handedOver_ = true;
     try {
-        startThread();
-        asio::post(io_, [this] { writeNext(); });
+        // A client whose frames all leave at once and whose connection stays sound needs no thread.
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { writeQueued(); });
+        writesLeft_.notify_one();
     } catch (const std::system_error&) {
         // Nobody would write the rest: the connection is given up.
         lock.unlock();
         fail(nQBVOS::kStatusMemoryFull);
-    } catch (...) {
-        // Nobody would write the rest: the connection is given up.
-        lock.unlock();
-        fail(nQBVOS::kStatusMemoryFull);
-        throw;
     }
 }
 
-void tClient::writeNext()
+void tClient::writeQueued()
 {
-    // A host that stops taking our bytes is as dead as one that stops answering.
-    writeTimer_.expires_after(std::chrono::milliseconds(timeLimit()));
-    writeTimer_.async_wait([this](const tError& error) {
-        if (!error)
-            fail(nQBVOS::kStatusTimeout);
-    });
-    std::vector<uint8_t>* front = nullptr;
-    {
-        const std::lock_guard lock(writeLock_);
-        front = &writes_.front(); // a deque's elements stay where they are while others are added
-    }
-    asio::async_write(socket_, asio::buffer(*front), [this](const tError& error, size_t) {
-        writeTimer_.cancel();
-        if (error) {
-            fail(nQBVOS::kStatusRPCTransportFailure);
+    std::unique_lock lock(writeLock_);
+    for (;;) {
+        writesLeft_.wait(lock, [&] { return stopping_ || !writes_.empty(); });
+        if (stopping_)
+            return;
+        // A deque's elements stay where they are while callers add others.
+        const std::vector<uint8_t>& front = writes_.front();
+        lock.unlock();
+        const int32_t failure = writeWhole(front);
+        if (failure != 0) {
+            // The frames behind it stay queued and unsent: every call fails from now on.
+            fail(failure);
             return;
         }
-        bool more = false;
-        {
-            const std::lock_guard lock(writeLock_);
-            writes_.pop_front();
-            more = !writes_.empty();
-            handedOver_ = more;
+        lock.lock();
+        writes_.pop_front();
+        handedOver_ = !writes_.empty();
+    }
+}
+
+int32_t tClient::writeWhole(const std::vector<uint8_t>& frame)
+{
+    // A host that stops taking our bytes is as dead as one that stops answering. The socket is waited for a little at
+    // a time, so that a client that goes never waits long for its thread.
+    constexpr uint32_t kSliceMilliseconds = 100;
+    const tClock::time_point deadline = deadlineFromNow();
+    size_t written = 0;
+    while (written < frame.size()) {
+        tError error;
+        written += socket_.write_some(asio::buffer(frame.data() + written, frame.size() - written), error);
+        if (error && error != asio::error::would_block)
+            return nQBVOS::kStatusRPCTransportFailure;
+        if (!error)
+            continue;
+        for (;;) {
+            if (stopping_)
+                return nQBVOS::kStatusRPCTransportFailure;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - tClock::now()).count();
+            if (left <= 0)
+                return nQBVOS::kStatusTimeout;
+            if (waitWritable(socket_, std::min(static_cast<uint32_t>(left), kSliceMilliseconds)))
+                break;
         }
-        if (more)
-            writeNext();
-    });
+    }
+    return 0;
 }
 
 bool tClient::dispatchReceived()
@@ -413,32 +431,19 @@ void tClient::fail(int32_t code)
 
 void tClient::failLocked(int32_t code)
 {
-    if (broken_ == 0)
+    if (broken_ == 0) {
         broken_ = code;
+        // The host sees the end at once. The descriptor itself stays until the client goes, since other threads may
+        // still wait on it.
+        tError ignored;
+        socket_.shutdown(tcp::socket::shutdown_both, ignored);
+    }
     for (auto& [tag, pending] : pending_) {
         pending->failure = broken_;
         pending->done = true;
         pending->ready.notify_one();
     }
     pending_.clear();
-    if (!reading_)
-        closeSoon();
-}
-
-void tClient::closeSoon()
-{
-    // Only the connection's thread closes the socket, since it may be writing; no caller reads any more.
-    try {
-        startThread();
-        asio::post(io_, [this] {
-            writeTimer_.cancel();
-            const std::lock_guard lock(writeLock_);
-            tError ignored;
-            socket_.close(ignored);
-        });
-    } catch (...) {
-        // Without memory for that the socket stays open until the client goes; every call fails all the same.
-    }
 }
 
 uint32_t tClient::openSocket(std::string_view listenerName, uint32_t* connectionWord, uint32_t, int32_t* status)
@@ -549,11 +554,16 @@ uint32_t tClient::openSocketAskingVersion(std::string_view listenerName, std::st
     nF::tOpenReply opened;
     nF::tVersionReply range;
     nQBVOS::guarded(code, [&] {
-        // Both frames leave before either reply is awaited: the two cost one round trip.
+        // Both frames leave together before either reply is awaited: the two cost one round trip and one write.
         tInFlight version(*this, nF::tKind::kVersion);
         tInFlight open(*this, nF::tKind::kOpenSocket);
-        version.send([&](uint32_t tag) { return nF::frame(tag, nF::tVersionRequest{versionClassName}); }, asking);
-        open.send([&](uint32_t tag) { return nF::frame(tag, nF::tOpenRequest{listenerName}); }, code);
+        std::vector<uint8_t> frames =
+            version.enter([&](uint32_t tag) { return nF::frame(tag, nF::tVersionRequest{versionClassName}); }, asking);
+        const std::vector<uint8_t> openFrame =
+            open.enter([&](uint32_t tag) { return nF::frame(tag, nF::tOpenRequest{listenerName}); }, code);
+        frames.insert(frames.end(), openFrame.begin(), openFrame.end());
+        if (!frames.empty())
+            send(std::move(frames));
         const std::vector<uint8_t> openBody = open.take(code);
         opened = nF::readOpenReply(openBody, code);
         const std::vector<uint8_t> versionBody = version.take(asking);

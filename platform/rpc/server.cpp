@@ -1,5 +1,7 @@
-// The server end of the transport. One thread accepts; each connection has a thread of its own that reads a frame,
-// serves it and writes the reply, so a connection that stalls or sends rubbish holds up nothing but itself. The
+// The server end of the transport. One thread accepts; each connection is served by a worker, a thread of its own that
+// reads a frame, serves it and writes the reply, so a connection that stalls or sends rubbish holds up nothing but
+// itself. A worker outlives its connection and serves the next one, so that a client that connects for one call costs
+// the server no new thread. The
 // registry of listeners and sockets is process-wide and lives whether or not the server runs.
 //
 // What peers may make the server hold is bounded: the connections served at once, the time a new connection has to
@@ -14,7 +16,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -310,29 +311,19 @@ private:
     uint64_t held_ = 0;
 };
 
+class tWorker;
+
+/// One accepted connection, served from its first frame to its end by one worker.
 class tConnection
 {
 public:
-    /// `ended` is called on the connection's own thread as its last act, once its socket and sockets are given back.
-    tConnection(tCallBudget& budget, std::function<void()> ended)
-        : socket_(io_), runner_(io_), hold_(budget), ended_(std::move(ended))
-    {}
+    tConnection(tWorker& worker, tCallBudget& budget);
     tConnection(const tConnection&) = delete;
-    ~tConnection() { join(); }
 
     tcp::socket& socket() { return socket_; }
-    void start()
-    {
-        thread_ = std::thread([this] { serve(); });
-    }
-    void stop() { runner_.stop(); }
-    bool finished() const { return finished_; }
-
-    void join()
-    {
-        if (thread_.joinable())
-            thread_.join();
-    }
+    tWorker& worker() { return worker_; }
+    /// Serves frames until the connection ends, then gives back its sockets and closes it.
+    void serve();
 
 private:
     enum class tRead
@@ -343,7 +334,10 @@ private:
         kRefused,
     };
 
-    void serve();
+    /// Whether the frame after the one just answered is already here whole and needs no socket's work. Its reply then
+    /// leaves together with the ones before it: a version question and an open that came together go back in one
+    /// write, while no reply waits for a call.
+    bool quickFrameWaits() const;
     /// Reads until the inbox holds `needed` bytes; false when the connection ended.
     bool fill(size_t needed, std::optional<tClock::time_point> deadline);
     /// Drops the body of `length` bytes that follows the header at the front of the inbox.
@@ -353,20 +347,78 @@ private:
     std::vector<uint8_t> answer(const nF::tHeader& header, nF::tBytes body);
     std::vector<uint8_t> answerCall(uint32_t tag, nF::tBytes body);
 
-    asio::io_context io_;
+    tWorker& worker_;
     tcp::socket socket_;
-    tSerialRunner runner_;
+    tSerialRunner& runner_;
     tHold hold_;
-    std::function<void()> ended_;
     std::string peer_;
     std::vector<uint8_t> inbox_;
     size_t received_ = 0;
     size_t consumed_ = 0;
     /// By when a new connection must have sent its first frame whole.
     std::optional<tClock::time_point> firstFrameDeadline_;
-    std::thread thread_;
-    std::atomic<bool> finished_{false};
 };
+
+class tListening;
+
+/// A thread with an I/O context of its own, which serves one connection at a time, one after another: a new
+/// connection costs neither a thread nor an I/O context while a worker waits for it.
+class tWorker
+{
+public:
+    explicit tWorker(tListening& listening) : runner_(io_), listening_(listening)
+    {
+        // The context makes what its sockets need with its first one. A worker holds that from its start, so that
+        // what the server holds at rest does not depend on which of its workers have served.
+        const tcp::socket first(io_);
+    }
+    tWorker(const tWorker&) = delete;
+    ~tWorker() { join(); }
+
+    asio::io_context& io() { return io_; }
+    tSerialRunner& runner() { return runner_; }
+    /// Throws std::system_error when the system has no thread for it.
+    void start()
+    {
+        thread_ = std::thread([this] { run(); });
+    }
+    /// Ends the connection that it serves and refuses every later operation; the listening marks it finished.
+    void stop() { runner_.stop(); }
+    void join()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    friend class tListening;
+
+    enum class tState
+    {
+        /// Waits for a connection, and no accepting holds it.
+        kWaiting,
+        /// Accepts the next connection, which it is then to serve: it runs the listening's I/O context meanwhile.
+        kClaimed,
+        kServing,
+        /// Has ended, or is about to: no connection is given to it any more.
+        kFinished,
+    };
+
+    void run();
+
+    asio::io_context io_;
+    tSerialRunner runner_;
+    tListening& listening_;
+    std::thread thread_;
+    // Guarded by the listening's lock.
+    std::unique_ptr<tConnection> connection_;
+    tState state_ = tState::kClaimed;
+    std::condition_variable handed_;
+};
+
+tConnection::tConnection(tWorker& worker, tCallBudget& budget)
+    : worker_(worker), socket_(worker.io()), runner_(worker.runner()), hold_(budget)
+{}
 
 /// The answer to a frame that would hold more than the budget has left, in the reply of its kind.
 std::vector<uint8_t> busyAnswer(const nF::tHeader& header)
@@ -394,11 +446,20 @@ void tConnection::serve()
         socket_.set_option(tcp::no_delay(true), ignored);
         nF::tHeader header;
         nF::tBytes body;
+        std::vector<uint8_t> replies;
         for (tRead read = readFrame(header, body); read != tRead::kEnded; read = readFrame(header, body)) {
             const std::vector<uint8_t> reply = read == tRead::kFrame ? answer(header, body) : busyAnswer(header);
-            if (reply.empty() ||
-                runner_.run([&](auto handler) { asio::async_write(socket_, asio::buffer(reply), handler); }, socket_,
+            // An empty reply ends the connection, once the replies before it have left.
+            const bool ending = reply.empty();
+            replies.insert(replies.end(), reply.begin(), reply.end());
+            if (!ending && quickFrameWaits())
+                continue;
+            if (!replies.empty() &&
+                runner_.run([&](auto handler) { asio::async_write(socket_, asio::buffer(replies), handler); }, socket_,
                             deadlineFromNow()))
+                break;
+            replies.clear();
+            if (ending)
                 break;
         }
     } catch (...) {
@@ -407,11 +468,17 @@ void tConnection::serve()
     registry().closeAll(this);
     tError ignored;
     socket_.close(ignored);
-    // What the last frame held goes back now, not when the connection is freed.
-    hold_.clear();
-    inbox_ = {};
-    finished_ = true;
-    ended_();
+}
+
+bool tConnection::quickFrameWaits() const
+{
+    const nF::tBytes waiting = nF::tBytes(inbox_).subspan(consumed_, received_ - consumed_);
+    if (waiting.size() < nF::kHeaderBytes)
+        return false;
+    int32_t code = 0;
+    const nF::tHeader next = nF::readHeader(waiting, code);
+    return !nQBVOS::isError(code) && next.kind != static_cast<uint32_t>(nF::tKind::kCall) &&
+           waiting.size() >= nF::kHeaderBytes + size_t{next.bodyLength};
 }
 
 bool tConnection::fill(size_t needed, std::optional<tClock::time_point> deadline)
@@ -564,43 +631,161 @@ std::vector<uint8_t> tConnection::answerCall(uint32_t tag, nF::tBytes body)
     return nF::frame(tag, answer);
 }
 
-/// A running server: its acceptor and the connections it accepted.
+/// A running server: its acceptor and the workers that serve what it accepted. No thread of its own accepts: the
+/// worker that is to serve the next connection accepts it, and hands the accepting on to another one before it serves,
+/// so that a new connection waits for no thread but the one that serves it.
 class tListening
 {
 public:
     explicit tListening(const tRPCServerOptions& options)
-        : acceptor_(io_), retryTimer_(io_), maxConnections_(options.maxConnections), budget_(options.callBytes)
+        : acceptor_(io_),
+          retryTimer_(io_),
+          work_(io_.get_executor()),
+          maxConnections_(options.maxConnections),
+          budget_(options.callBytes)
     {}
     ~tListening();
 
     void open(const tRPCServerOptions& options, int32_t& status);
     uint16_t port() const { return port_; }
 
+    /// On a worker's thread: accepts while it is the one to, and gives the connection that it is to serve once it has
+    /// one; null when it is to end.
+    std::unique_ptr<tConnection> waitForConnection(tWorker& worker);
+    /// On a worker's thread, once its connection has ended and been freed.
+    void served(tWorker& worker);
+    /// On a worker's thread as its last act.
+    void ended();
+
 private:
-    /// Runs the accepting until the server stops.
-    void run();
+    /// Runs the listening's I/O context on the worker's thread for as long as it is the one that accepts.
+    void accept(tWorker& worker);
+    /// Starts accepting the next connection, for the worker that accepts or else one that waits or a new one. When
+    /// the system has no memory, thread or descriptor for a new one, the accepting waits for the next worker that
+    /// comes free.
     void acceptNext();
     void acceptLater();
     void accepted();
     /// Closes the connection that was just accepted, since the server serves as many as it may.
     void refuse();
-    /// Frees the connections that have ended.
+    /// A worker that waits, or a new one, marked as the one that accepts. Throws when the system has no memory,
+    /// thread or descriptor for a new one.
+    tWorker& claimWorker();
+    /// A new worker in that state. Throws when the system has no memory, thread or descriptor for it.
+    tWorker& addWorker(tWorker::tState state);
+    /// Frees the workers that have ended.
     void reap();
 
     asio::io_context io_;
     tcp::acceptor acceptor_;
     asio::steady_timer retryTimer_;
-    std::thread thread_;
+    /// Keeps the context running while it waits for nothing, between one accepting and the next.
+    asio::executor_work_guard<asio::io_context::executor_type> work_;
     std::atomic<bool> stopping_{false};
     uint16_t port_ = 0;
     const uint32_t maxConnections_;
     tCallBudget budget_;
-    // Touched by the accepting thread alone while it runs.
+
+    /// Guards the workers' states and connections, and what follows.
+    std::mutex lock_;
+    uint32_t serving_ = 0;
+    uint32_t waiting_ = 0;
+    /// No worker accepts, since the system had none to give: the next worker that comes free does.
+    bool paused_ = false;
+    std::list<std::unique_ptr<tWorker>> workers_;
+    // What follows is touched by the worker that accepts alone, and by the one that takes the accepting up again
+    // after a pause.
+    /// The worker that accepts; null while none does.
+    tWorker* accepting_ = nullptr;
+    /// The connection being accepted, for the worker that accepts.
     std::unique_ptr<tConnection> next_;
-    std::list<std::unique_ptr<tConnection>> connections_;
     /// Whether the server has said that it is full since it last had room.
     bool saidFull_ = false;
 };
+
+void tWorker::run()
+{
+    for (std::unique_ptr<tConnection> connection = listening_.waitForConnection(*this); connection;
+         connection = listening_.waitForConnection(*this)) {
+        connection->serve();
+        // Its descriptors and buffers go back now, not when the next connection comes.
+        connection.reset();
+        listening_.served(*this);
+    }
+    listening_.ended();
+}
+
+std::unique_ptr<tConnection> tListening::waitForConnection(tWorker& worker)
+{
+    std::unique_lock lock(lock_);
+    for (;;) {
+        if (worker.connection_ || worker.state_ == tWorker::tState::kFinished || stopping_)
+            return std::move(worker.connection_);
+        if (worker.state_ == tWorker::tState::kClaimed) {
+            lock.unlock();
+            accept(worker);
+            lock.lock();
+        } else {
+            worker.handed_.wait(lock);
+        }
+    }
+}
+
+void tListening::accept(tWorker& worker)
+{
+    for (;;) {
+        try {
+            io_.run_one();
+        } catch (...) {
+            // A handler found no memory or descriptors: the accepting starts again a little later.
+            try {
+                acceptLater();
+            } catch (...) {
+            }
+        }
+        const std::lock_guard lock(lock_);
+        if (worker.state_ != tWorker::tState::kClaimed || stopping_)
+            return;
+    }
+}
+
+void tListening::served(tWorker& worker)
+{
+    bool resume = false;
+    {
+        const std::lock_guard lock(lock_);
+        --serving_;
+        tWorker::tState& state = worker.state_;
+        if (state != tWorker::tState::kServing || stopping_)
+            return; // stopped meanwhile
+        if (paused_) {
+            // Nobody accepts: this worker does.
+            paused_ = false;
+            state = tWorker::tState::kClaimed;
+            resume = true;
+        } else if (waiting_ == 0) {
+            // One worker waits besides the one that accepts, so that connections that come one after another reuse
+            // the two, while a burst of connections leaves no more behind than a single one does.
+            state = tWorker::tState::kWaiting;
+            ++waiting_;
+        } else {
+            state = tWorker::tState::kFinished;
+        }
+    }
+    if (resume) {
+        accepting_ = &worker;
+        acceptNext();
+    }
+}
+
+void tListening::ended()
+{
+    // The worker that accepts frees it at once, rather than at the next accept.
+    try {
+        asio::post(io_, [this] { reap(); });
+    } catch (...) {
+    }
+}
 
 void tListening::open(const tRPCServerOptions& options, int32_t& status)
 {
@@ -632,46 +817,65 @@ void tListening::open(const tRPCServerOptions& options, int32_t& status)
         return;
     }
     acceptNext();
+    {
+        const std::lock_guard lock(lock_);
+        if (paused_) {
+            nQBVOS::setError(status, nQBVOS::kStatusMemoryFull);
+            return;
+        }
+    }
+    // A second worker waits from the start, as one does after any connection, so that the server holds as much at
+    // rest before its first connection as after its last. A server without it serves all the same.
     try {
-        thread_ = std::thread([this] { run(); });
-    } catch (const std::system_error&) {
-        nQBVOS::setError(status, nQBVOS::kStatusMemoryFull);
+        addWorker(tWorker::tState::kWaiting);
+    } catch (...) {
     }
 }
 
-void tListening::run()
+tWorker& tListening::claimWorker()
 {
-    while (!stopping_) {
-        try {
-            io_.run();
-        } catch (...) {
-            // A handler found no memory or descriptors, and the context stopped with it.
-        }
-        if (stopping_)
-            return;
-        // The accepting must not end before the server does: it starts again a little later.
-        io_.restart();
-        try {
-            asio::post(io_, [this] { acceptLater(); });
-        } catch (...) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    {
+        const std::lock_guard lock(lock_);
+        for (const std::unique_ptr<tWorker>& worker : workers_) {
+            tWorker::tState& state = worker->state_;
+            if (state == tWorker::tState::kWaiting) {
+                state = tWorker::tState::kClaimed;
+                --waiting_;
+                worker->handed_.notify_one();
+                return *worker;
+            }
         }
     }
+    return addWorker(tWorker::tState::kClaimed);
+}
+
+tWorker& tListening::addWorker(tWorker::tState state)
+{
+    auto worker = std::make_unique<tWorker>(*this);
+    worker->state_ = state;
+    worker->start();
+    const std::lock_guard lock(lock_);
+    waiting_ += state == tWorker::tState::kWaiting ? 1 : 0;
+    workers_.push_back(std::move(worker));
+    return *workers_.back();
 }
 
 void tListening::acceptNext()
 {
     reap();
     try {
+        if (!accepting_)
+            accepting_ = &claimWorker();
+    } catch (const std::exception&) {
+        // Out of memory, or out of threads or descriptors for a new worker (std::system_error).
+        const std::lock_guard lock(lock_);
+        paused_ = true;
+        return;
+    }
+    try {
         // Kept from a refused connection, so that refusing costs nothing anew.
         if (!next_)
-            next_ = std::make_unique<tConnection>(budget_, [this] {
-                // The accepting thread frees it at once, rather than at the next accept.
-                try {
-                    asio::post(io_, [this] { reap(); });
-                } catch (...) {
-                }
-            });
+            next_ = std::make_unique<tConnection>(*accepting_, budget_);
         acceptor_.async_accept(next_->socket(), [this](const tError& error) {
             if (error == asio::error::operation_aborted || !acceptor_.is_open())
                 return;
@@ -681,7 +885,7 @@ void tListening::acceptNext()
                 accepted();
         });
     } catch (const std::exception&) {
-        // Out of memory, or out of descriptors for the connection's own I/O (std::system_error).
+        // The worker that accepts tries again a little later.
         acceptLater();
     }
 }
@@ -689,21 +893,23 @@ void tListening::acceptNext()
 void tListening::accepted()
 {
     reap();
-    if (connections_.size() >= maxConnections_) {
+    bool full = false;
+    {
+        const std::lock_guard lock(lock_);
+        full = serving_ >= maxConnections_;
+        if (!full) {
+            tWorker& worker = next_->worker();
+            worker.state_ = tWorker::tState::kServing;
+            ++serving_;
+            worker.connection_ = std::move(next_);
+            accepting_ = nullptr;
+        }
+    }
+    if (full)
         refuse();
-        acceptNext();
-        return;
-    }
-    saidFull_ = false;
-    std::unique_ptr<tConnection> connection = std::move(next_);
-    try {
-        connection->start();
-        connections_.push_back(std::move(connection));
-    } catch (...) {
-        // Without a thread or memory for it the connection cannot be served: it is closed again.
-        if (connection)
-            connection->stop();
-    }
+    else
+        saidFull_ = false;
+    // The last act here: the worker that accepted serves once it returns, while the next one accepts.
     acceptNext();
 }
 
@@ -732,18 +938,54 @@ void tListening::acceptLater()
 
 void tListening::reap()
 {
-    connections_.remove_if([](const std::unique_ptr<tConnection>& connection) { return connection->finished(); });
+    std::list<std::unique_ptr<tWorker>> ended;
+    {
+        const std::lock_guard lock(lock_);
+        // Stopping joins every worker itself.
+        if (stopping_)
+            return;
+        for (auto worker = workers_.begin(); worker != workers_.end();) {
+            const auto next = std::next(worker);
+            if ((*worker)->state_ == tWorker::tState::kFinished)
+                ended.splice(ended.end(), workers_, worker);
+            worker = next;
+        }
+    }
+    // Joined without the lock, which their threads may still take on their way out.
+    ended.clear();
 }
 
 tListening::~tListening()
 {
-    stopping_ = true;
+    {
+        const std::lock_guard lock(lock_);
+        stopping_ = true;
+    }
     io_.stop();
-    if (thread_.joinable())
-        thread_.join();
-    for (const auto& connection : connections_)
-        connection->stop();
-    connections_.clear(); // joins each
+    // A worker that was accepting may still make one more before it sees the stop: each round takes what is there.
+    std::list<std::unique_ptr<tWorker>> stopped;
+    for (;;) {
+        std::list<std::unique_ptr<tWorker>> round;
+        {
+            const std::lock_guard lock(lock_);
+            round.splice(round.end(), workers_);
+            for (const std::unique_ptr<tWorker>& worker : round) {
+                worker->state_ = tWorker::tState::kFinished;
+                worker->handed_.notify_one();
+            }
+        }
+        if (round.empty())
+            break;
+        for (const std::unique_ptr<tWorker>& worker : round) {
+            worker->stop();
+            worker->join();
+        }
+        stopped.splice(stopped.end(), round);
+    }
+    tError ignored;
+    acceptor_.close(ignored);
+    // Before the workers, whose I/O contexts its socket belongs to.
+    next_.reset();
 }
 
 struct tServerState

@@ -84,6 +84,36 @@ tHostName parseHost(std::string_view host, int32_t& status)
     return parsed;
 }
 
+tError connectBy(tcp::socket& socket, const tcp::endpoint& endpoint, tClock::time_point deadline)
+{
+    namespace nOps = asio::detail::socket_ops;
+    tError error;
+    socket.close(error);
+    socket.open(endpoint.protocol(), error);
+    if (!error)
+        socket.non_blocking(true, error);
+    if (error)
+        return error;
+    nOps::connect(socket.native_handle(), endpoint.data(), endpoint.size(), error);
+    if (error != asio::error::in_progress && error != asio::error::would_block)
+        return error;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - tClock::now()).count();
+        if (left <= 0)
+            return asio::error::timed_out;
+        const int ready = nOps::poll_connect(socket.native_handle(), static_cast<int>(left), error);
+        if (ready > 0)
+            break;
+        if (ready < 0 && error != asio::error::interrupted)
+            return error;
+    }
+    asio::detail::socket_option::integer<BOOST_ASIO_OS_DEF(SOL_SOCKET), SO_ERROR> result;
+    socket.get_option(result, error);
+    if (!error && result.value() != 0)
+        error = tError(result.value(), asio::error::get_system_category());
+    return error;
+}
+
 std::string peerText(const tcp::socket& socket)
 {
     tError error;

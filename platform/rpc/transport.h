@@ -35,6 +35,13 @@ void prepareListening(tcp::acceptor& acceptor, tError& error);
 /// Waits until the socket has bytes to read, has ended or failed (true), or the time is up (false).
 bool waitReadable(tcp::socket& socket, uint32_t milliseconds);
 
+/// Waits until the socket takes bytes, has ended or failed (true), or the time is up (false).
+bool waitWritable(tcp::socket& socket, uint32_t milliseconds);
+
+/// Opens the socket anew, without blocking, and connects it to the endpoint by the deadline: timed_out when the time
+/// is up first. The socket stays non-blocking.
+tError connectBy(tcp::socket& socket, const tcp::endpoint& endpoint, tClock::time_point deadline);
+
 /// "address:port" of the socket's peer; empty when it has none.
 std::string peerText(const tcp::socket& socket);
 

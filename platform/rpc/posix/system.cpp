@@ -18,4 +18,10 @@ bool waitReadable(tcp::socket& socket, uint32_t milliseconds)
     return ::poll(&descriptor, 1, static_cast<int>(milliseconds)) != 0;
 }
 
+bool waitWritable(tcp::socket& socket, uint32_t milliseconds)
+{
+    pollfd descriptor{socket.native_handle(), POLLOUT, 0};
+    return ::poll(&descriptor, 1, static_cast<int>(milliseconds)) != 0;
+}
+
 } // namespace nQBYBRPCServer100::nTransport

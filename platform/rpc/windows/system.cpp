@@ -20,4 +20,10 @@ bool waitReadable(tcp::socket& socket, uint32_t milliseconds)
     return ::WSAPoll(&descriptor, 1, static_cast<INT>(milliseconds)) != 0;
 }
 
+bool waitWritable(tcp::socket& socket, uint32_t milliseconds)
+{
+    WSAPOLLFD descriptor{socket.native_handle(), POLLWRNORM, 0};
+    return ::WSAPoll(&descriptor, 1, static_cast<INT>(milliseconds)) != 0;
+}
+
 } // namespace nQBYBRPCServer100::nTransport

@@ -475,9 +475,39 @@ public:
         return false;
     }
 
+    /// The tag and body of the next whole frame that comes within the time; a tag of 0 when none does.
+    std::pair<uint32_t, std::vector<uint8_t>> readFrame(std::chrono::milliseconds time)
+    {
+        socket_.non_blocking(true);
+        const auto end = std::chrono::steady_clock::now() + time;
+        for (;;) {
+            int32_t code = 0;
+            if (received_.size() >= nFrames::kHeaderBytes) {
+                const nFrames::tHeader header = nFrames::readHeader(received_, code);
+                const size_t whole = nFrames::kHeaderBytes + size_t{header.bodyLength};
+                if (code == 0 && received_.size() >= whole) {
+                    std::vector<uint8_t> body(received_.begin() + nFrames::kHeaderBytes, received_.begin() + whole);
+                    received_.erase(received_.begin(), received_.begin() + static_cast<ptrdiff_t>(whole));
+                    return {header.tag, std::move(body)};
+                }
+            }
+            if (std::chrono::steady_clock::now() >= end)
+                return {0, {}};
+            uint8_t bytes[4096];
+            boost::system::error_code error;
+            const size_t count = socket_.read_some(asio::buffer(bytes), error);
+            received_.insert(received_.end(), bytes, bytes + count);
+            if (error == asio::error::would_block)
+                std::this_thread::sleep_for(5ms);
+            else if (error)
+                return {0, {}};
+        }
+    }
+
 private:
     asio::io_context io_;
     tcp::socket socket_;
+    std::vector<uint8_t> received_;
 };
 
 TEST_F(Rpc, clientsThatSendRubbishOrStallAreCutOffWithoutDisturbingOthers)
@@ -791,6 +821,48 @@ TEST_F(Rpc, aSocketOpensTogetherWithTheVersionQuestionAndNotWithoutItsAnswer)
     EXPECT_EQ(client->openSocketAskingVersion("nTest::nobody", "nTest::tTestVersion", current, oldest, &asking), 0u);
     EXPECT_EQ(asking, kStatusRPCListenerNotFound);
     EXPECT_EQ(call(socket, kEcho, {0, 5}).code, 0);
+}
+
+TEST_F(Rpc, repliesToFramesThatCameTogetherLeaveInOrderAndNoneWaitsForACallBehindIt)
+{
+    namespace nF = nFrames;
+    tRawClient raw(tRPCServer::port());
+    raw.send(nF::frame(1, nF::tOpenRequest{kListenerName}));
+    auto [tag, body] = raw.readFrame(2s);
+    ASSERT_EQ(tag, 1u);
+    int32_t status = 0;
+    const uint32_t socket = nF::readOpenReply(body, status).handle;
+    ASSERT_EQ(status, 0);
+
+    // A version question, a call that waits at the gate and another question, in one write.
+    const uint8_t request[4] = {};
+    std::vector<uint8_t> together = nF::frame(2, nF::tVersionRequest{"nTest::tTestVersion"});
+    const auto append = [&](const std::vector<uint8_t>& frame) {
+        together.insert(together.end(), frame.begin(), frame.end());
+    };
+    append(nF::frame(3, nF::tCallRequest{socket, kWait, 0, 0, 4, 0, 0, request, {}}));
+    append(nF::frame(4, nF::tVersionRequest{"nTest::tTestVersion"}));
+    raw.send(together);
+    std::tie(tag, body) = raw.readFrame(2s);
+    EXPECT_EQ(tag, 2u) << "the first answer leaves while the call behind it waits";
+    EXPECT_EQ(nF::readVersionReply(body, status).current, 0x01004000u);
+    ASSERT_TRUE(eventually([&] { return listener.waiting == 1; }));
+    EXPECT_EQ(raw.readFrame(100ms).first, 0u) << "nothing passes the call";
+    listener.openGate();
+    EXPECT_EQ(raw.readFrame(2s).first, 3u);
+    EXPECT_EQ(raw.readFrame(2s).first, 4u);
+
+    // Answers held for the frames behind them still leave when a malformed frame ends the connection.
+    together = nF::frame(5, nF::tVersionRequest{"nTest::tTestVersion"});
+    append(nF::frame(6, nF::tOpenRequest{kListenerName}));
+    append(nF::frame(7, nF::tCloseRequest{socket}));
+    // The close's body length counts one byte more than a socket handle, and that byte comes: the body is malformed.
+    together[together.size() - 5] = 5;
+    together.push_back(0);
+    raw.send(together);
+    EXPECT_EQ(raw.readFrame(2s).first, 5u);
+    EXPECT_EQ(raw.readFrame(2s).first, 6u);
+    EXPECT_TRUE(raw.closedWithin(2s));
 }
 
 TEST_F(Rpc, aClientSeesThatItsHostEndedTheConnectionWithoutACall)

@@ -3,6 +3,7 @@
 // answered, and once the clients have gone the server must hold no more threads and descriptors than before. Where
 // the system cannot count one of them (Wine counts no handles), only that count is left out.
 
+#include "platform/rpc/asio.h"
 #include "platform/rpc/rpc.h"
 #include "platform/runtime/controlParameterBlocks.h"
 #include "qbskw/remoting.h"
@@ -78,7 +79,18 @@ TEST(RpcServerLoad, manyClientsOfTheShippedServerAreAllAnsweredAndLeaveNoThreadO
     const std::string host = "127.0.0.1:" + std::to_string(nQBYBRPCServer100::tRPCServer::port());
     const std::vector<uint8_t> request = attributeRequest();
 
-    // One client first, so that what the library makes once is there before counting.
+    // What the library makes once for all its clients is made by a client that finds no server, before counting.
+    {
+        boost::asio::io_context context;
+        boost::asio::ip::tcp::acceptor closed(context, {boost::asio::ip::address_v4::loopback(), 0});
+        const uint16_t nobody = closed.local_endpoint().port();
+        closed.close();
+        int32_t refused = 0;
+        EXPECT_EQ(
+            nQBYBRPCServer100::tRPCClientFactory::createRPCClient("127.0.0.1:" + std::to_string(nobody), &refused, 0),
+            nullptr);
+    }
+    // Then one client, so that the server has served before counting.
     const tCounts serving;
     uint32_t expected = 0;
     {
@@ -91,8 +103,8 @@ TEST(RpcServerLoad, manyClientsOfTheShippedServerAreAllAnsweredAndLeaveNoThreadO
         ASSERT_FALSE(status.isError()) << status.code();
         std::memcpy(&expected, reply, sizeof expected);
     }
-    // Its connection ends on the server by itself; whatever stays now stays for good.
-    within(10s, [&] { return tCounts() == serving; });
+    // Its connection ends on the server by itself, which then holds what it held before it.
+    ASSERT_TRUE(within(10s, [&] { return tCounts() == serving; }));
     const tCounts before;
 
     std::atomic<int> answered{0};
