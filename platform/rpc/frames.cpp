@@ -7,6 +7,8 @@
 #include "platform/streams/byteOrder.h"
 #include "platform/vos/status.h"
 
+#include <cstring>
+
 namespace nQBYBRPCServer100::nFrames {
 
 namespace {
@@ -292,7 +294,13 @@ std::vector<uint8_t> frame(uint32_t tag, const tVersionReply& body)
 
 tBytes withoutTrailingZeros(tBytes bytes)
 {
+    // A status buffer is mostly zeros: they are passed over a word at a time.
     size_t size = bytes.size();
+    for (uint64_t word = 0; size >= sizeof word; size -= sizeof word) {
+        std::memcpy(&word, bytes.data() + size - sizeof word, sizeof word);
+        if (word != 0)
+            break;
+    }
     while (size > 0 && bytes[size - 1] == 0)
         --size;
     return bytes.first(size);

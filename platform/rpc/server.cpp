@@ -338,6 +338,8 @@ private:
     /// leaves together with the ones before it: a version question and an open that came together go back in one
     /// write, while no reply waits for a call.
     bool quickFrameWaits() const;
+    /// Writes the bytes whole within the time limit; false when the connection ended.
+    bool send(const std::vector<uint8_t>& bytes);
     /// Reads until the inbox holds `needed` bytes; false when the connection ended.
     bool fill(size_t needed, std::optional<tClock::time_point> deadline);
     /// Drops the body of `length` bytes that follows the header at the front of the inbox.
@@ -444,6 +446,8 @@ void tConnection::serve()
         peer_ = peerText(socket_);
         tError ignored;
         socket_.set_option(tcp::no_delay(true), ignored);
+        // Read and written without waiting first, and waited for only when there is nothing to read or no room.
+        socket_.non_blocking(true);
         nF::tHeader header;
         nF::tBytes body;
         std::vector<uint8_t> replies;
@@ -454,9 +458,7 @@ void tConnection::serve()
             replies.insert(replies.end(), reply.begin(), reply.end());
             if (!ending && quickFrameWaits())
                 continue;
-            if (!replies.empty() &&
-                runner_.run([&](auto handler) { asio::async_write(socket_, asio::buffer(replies), handler); }, socket_,
-                            deadlineFromNow()))
+            if (!replies.empty() && !send(replies))
                 break;
             replies.clear();
             if (ending)
@@ -468,6 +470,21 @@ void tConnection::serve()
     registry().closeAll(this);
     tError ignored;
     socket_.close(ignored);
+}
+
+bool tConnection::send(const std::vector<uint8_t>& bytes)
+{
+    // What the socket takes at once leaves without a wait; the rest within the time limit.
+    if (runner_.isStopped())
+        return false;
+    tError error;
+    const size_t written = socket_.write_some(asio::buffer(bytes), error);
+    if (error && error != asio::error::would_block)
+        return false;
+    if (written == bytes.size())
+        return true;
+    const auto rest = asio::buffer(bytes.data() + written, bytes.size() - written);
+    return !runner_.run([&](auto handler) { asio::async_write(socket_, rest, handler); }, socket_, deadlineFromNow());
 }
 
 bool tConnection::quickFrameWaits() const
@@ -489,16 +506,21 @@ bool tConnection::fill(size_t needed, std::optional<tClock::time_point> deadline
         // come.
         if (received_ == inbox_.size())
             inbox_.resize(std::max(kInboxBytes, std::min(needed, 2 * inbox_.size())));
-        size_t count = 0;
-        const tError error = runner_.run(
-            [&](auto handler) {
-                socket_.async_read_some(asio::buffer(inbox_.data() + received_, inbox_.size() - received_),
-                                        [&count, handler](const tError& error, size_t n) {
-                                            count = n;
-                                            handler(error);
-                                        });
-            },
-            socket_, deadline);
+        // What has come already is taken without a wait.
+        if (runner_.isStopped())
+            return false;
+        tError error;
+        size_t count = socket_.read_some(asio::buffer(inbox_.data() + received_, inbox_.size() - received_), error);
+        if (error == asio::error::would_block)
+            error = runner_.run(
+                [&](auto handler) {
+                    socket_.async_read_some(asio::buffer(inbox_.data() + received_, inbox_.size() - received_),
+                                            [&count, handler](const tError& error, size_t n) {
+                                                count = n;
+                                                handler(error);
+                                            });
+                },
+                socket_, deadline);
         if (error)
             return false;
         received_ += count;
@@ -660,9 +682,10 @@ public:
 private:
     /// Runs the listening's I/O context on the worker's thread for as long as it is the one that accepts.
     void accept(tWorker& worker);
-    /// Starts accepting the next connection, for the worker that accepts or else one that waits or a new one. When
-    /// the system has no memory, thread or descriptor for a new one, the accepting waits for the next worker that
-    /// comes free.
+    /// Makes a worker that waits, or a new one, the one that accepts. When the system has no memory, thread or
+    /// descriptor for a new one, the accepting waits for the next worker that comes free (false).
+    bool handOnAccepting();
+    /// Starts accepting the next connection for the worker that accepts; when that fails, it tries again later.
     void acceptNext();
     void acceptLater();
     void accepted();
@@ -816,14 +839,11 @@ void tListening::open(const tRPCServerOptions& options, int32_t& status)
         nQBVOS::setError(status, nQBVOS::kStatusRPCTransportFailure);
         return;
     }
-    acceptNext();
-    {
-        const std::lock_guard lock(lock_);
-        if (paused_) {
-            nQBVOS::setError(status, nQBVOS::kStatusMemoryFull);
-            return;
-        }
+    if (!handOnAccepting()) {
+        nQBVOS::setError(status, nQBVOS::kStatusMemoryFull);
+        return;
     }
+    acceptNext();
     // A second worker waits from the start, as one does after any connection, so that the server holds as much at
     // rest before its first connection as after its last. A server without it serves all the same.
     try {
@@ -860,18 +880,22 @@ tWorker& tListening::addWorker(tWorker::tState state)
     return *workers_.back();
 }
 
-void tListening::acceptNext()
+bool tListening::handOnAccepting()
 {
-    reap();
     try {
-        if (!accepting_)
-            accepting_ = &claimWorker();
+        accepting_ = &claimWorker();
+        return true;
     } catch (const std::exception&) {
         // Out of memory, or out of threads or descriptors for a new worker (std::system_error).
         const std::lock_guard lock(lock_);
         paused_ = true;
-        return;
+        return false;
     }
+}
+
+void tListening::acceptNext()
+{
+    reap();
     try {
         // Kept from a refused connection, so that refusing costs nothing anew.
         if (!next_)
@@ -892,7 +916,6 @@ void tListening::acceptNext()
 
 void tListening::accepted()
 {
-    reap();
     bool full = false;
     {
         const std::lock_guard lock(lock_);
@@ -905,12 +928,20 @@ void tListening::accepted()
             accepting_ = nullptr;
         }
     }
-    if (full)
+    if (full) {
         refuse();
-    else
-        saidFull_ = false;
-    // The last act here: the worker that accepted serves once it returns, while the next one accepts.
-    acceptNext();
+        acceptNext();
+        return;
+    }
+    saidFull_ = false;
+    // Another worker accepts from now on, and starts the accepting itself, so that this one serves at once.
+    if (!handOnAccepting())
+        return;
+    try {
+        asio::post(io_, [this] { acceptNext(); });
+    } catch (...) {
+        acceptNext();
+    }
 }
 
 void tListening::refuse()

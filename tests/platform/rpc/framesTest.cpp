@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <vector>
+
 namespace nQBYBRPCServer100::nFrames {
 namespace {
 
@@ -143,6 +145,14 @@ TEST(Frames, onlyTrailingZerosAreLeftOffAStatusBuffer)
     EXPECT_THAT(withoutTrailingZeros(bytes), testing::ElementsAre(0, 3, 0, 4));
     const uint8_t zeros[] = {0, 0};
     EXPECT_TRUE(withoutTrailingZeros(zeros).empty());
+    // Wherever the last non-zero byte lies, in a buffer longer than a machine word or two.
+    for (size_t last = 0; last < 40; ++last) {
+        std::vector<uint8_t> buffer(40);
+        buffer[last] = 7;
+        buffer[last / 2] = 1;
+        EXPECT_EQ(withoutTrailingZeros(buffer).size(), last + 1) << last;
+    }
+    EXPECT_TRUE(withoutTrailingZeros(std::vector<uint8_t>(40)).empty());
 }
 
 } // namespace
