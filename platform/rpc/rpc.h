@@ -144,8 +144,8 @@ public:
 };
 
 /// Connections that a server serves at once unless it is told otherwise: ample for the tools of the hosts that use one
-/// machine, and well within an ordinary process's threads and descriptors (each connection has a thread of its own,
-/// and on Linux four descriptors).
+/// machine, and well within an ordinary process's threads and descriptors (each connection served holds a thread of
+/// the server's, and on Linux four descriptors).
 inline constexpr uint32_t kDefaultMaxConnections = 128;
 
 /// What one connection's frame and call may hold without drawing on the server's shared bound for calls in flight.
