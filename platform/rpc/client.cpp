@@ -322,6 +322,11 @@ void tClient::send(std::vector<uint8_t> frame)
         // Nobody would write the rest: the connection is given up.
         lock.unlock();
         fail(nQBVOS::kStatusMemoryFull);
+    } catch (...) {
+        // Nobody would write the rest: the connection is given up.
+        lock.unlock();
+        fail(nQBVOS::kStatusMemoryFull);
+        throw;
     }
 }
 
