@@ -1,8 +1,8 @@
 // The server end of the transport. Each connection is served by a worker, a thread of its own that reads a frame,
 // serves it and writes the reply, so a connection that stalls or sends rubbish holds up nothing but itself. The worker
 // that is to serve the next connection accepts it, and a worker outlives its connection to serve a later one, so that
-// a client that connects for one call costs the server no new thread. The registry of listeners and sockets is
-// process-wide and lives whether or not the server runs.
+// a client that connects for one call costs the server no new thread as a rule. The registry of listeners and sockets
+// is process-wide and lives whether or not the server runs.
 //
 // What peers may make the server hold is bounded: the connections served at once, the time a new connection has to
 // send its first frame, and the bytes that the frames and calls in flight hold across all connections. A peer that
