@@ -3,6 +3,7 @@
 // a failure leaves no reply, and the session answers the next calculation as before. The input holds the three texts
 // separated by NUL bytes; without a third the modifiers are null.
 
+#include "fuzz/require.h"
 #include "qbskw/routingPlugin.h"
 #include "simulator/machine/sampleMachine.h"
 #include "source/common/json/jsonStrict.h"
@@ -19,11 +20,7 @@ using namespace nQBSKW230;
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
+using nFuzz::require;
 
 void* reallocateReply(void* previous, uint64_t size)
 {

@@ -6,6 +6,7 @@
 // section, bits 1 to 3 pad the stream with zeros (a blob that inflates to fewer bytes than announced), and bits 4 to 7
 // give the length of the id table.
 
+#include "fuzz/require.h"
 #include "platform/vos/text.h"
 #include "qbskw/decompressor.h"
 #include "source/topography/tTopographyInformationWrapper.h"
@@ -13,18 +14,13 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 namespace {
 
 using namespace nQBSKW210;
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using nFuzz::require;
 
 /// Reads every table entry through its pointer, so that the address sanitizer sees any that leads astray.
 uint64_t walk(const tTopographyInformation& record)

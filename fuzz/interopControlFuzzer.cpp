@@ -8,6 +8,7 @@
 // The input is a run of requests: one byte picks the opcode (bit 7: no request block; bit 6: a first reply block of 4
 // bytes instead of 4096), one byte gives the request's length (255: the rest of the input), then the request's bytes.
 
+#include "fuzz/require.h"
 #include "platform/runtime/controlParameterBlocks.h"
 #include "platform/runtime/runtime.h"
 #include "simulator/interop/interopMessages.h"
@@ -38,11 +39,7 @@ constexpr const char* kSupervisorClass = "nQBSKW230::tZunaInteropPrimitiveSuperv
 constexpr uint32_t kFirstReplySize = 4096;
 constexpr uint32_t kSmallReplySize = 4;
 
-void require(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
+using nFuzz::require;
 
 /// A library message read from the bytes: its code, and with code 0 what it writes again.
 template <class tMessage>

@@ -4,6 +4,7 @@
 // whatever its JSON says. The text sits in a buffer of exactly its size plus the NUL (and, as a record, the end
 // marker), so that the address sanitizer sees the first byte read beyond it.
 
+#include "fuzz/require.h"
 #include "source/common/json/jsonParse.h"
 #include "source/common/json/jsonPut.h"
 #include "source/common/json/jsonStrict.h"
@@ -23,11 +24,7 @@ namespace {
 
 constexpr int32_t kRecordCode = -89129;
 
-void require(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
+using nFuzz::require;
 
 bool sameToken(const tJsonToken& a, const tJsonToken& b)
 {

@@ -12,6 +12,7 @@
 // every input, so that each input does not pay for making them; a GUID text that names a device gets a session of its
 // own, which the calls then use.
 
+#include "fuzz/require.h"
 #include "platform/vos/statusCodes.h"
 #include "qbskw/routingPlugin.h"
 #include "simulator/kernel/kernelService.h"
@@ -38,11 +39,7 @@ constexpr const char* kDigitizer = "5d1a0000-0000-4000-8000-000000000001";
 /// The error that a call entered with an error must leave as it was.
 constexpr int32_t kEntryError = nQBVOS::kStatusSoftwareFault;
 
-void require(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
+using nFuzz::require;
 
 void* reallocateReply(void* previous, uint64_t size)
 {

@@ -3,12 +3,12 @@
 // what the server sends. Whatever comes, every operation must end with a result, write nothing beyond the buffers it
 // was given, and hand back a reply length that its bytes hold.
 
+#include "fuzz/require.h"
 #include "platform/rpc/asio.h"
 #include "platform/rpc/rpc.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -17,11 +17,7 @@ using namespace nQBYBRPCServer100;
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using nFuzz::require;
 
 struct tPeer
 {

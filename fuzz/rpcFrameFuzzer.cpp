@@ -3,22 +3,17 @@
 // buffer size that the call offered. Whatever a reader accepts must lie within the bytes given and within what was
 // offered.
 
+#include "fuzz/require.h"
 #include "platform/rpc/frames.h"
 #include "platform/rpc/rpc.h"
 #include "platform/streams/byteOrder.h"
-
-#include <cstdlib>
 
 namespace {
 
 using namespace nQBYBRPCServer100;
 using namespace nQBYBRPCServer100::nFrames;
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using nFuzz::require;
 
 bool within(tBytes part, tBytes whole)
 {

@@ -3,11 +3,11 @@
 // client closes at once after its last byte or first reads what the server answers. Whatever the server answers must
 // be whole reply frames, and the server must go on serving.
 
+#include "fuzz/require.h"
 #include "platform/rpc/asio.h"
 #include "platform/rpc/frames.h"
 #include "platform/rpc/rpc.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -17,11 +17,7 @@ using namespace nQBYBRPCServer100;
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using nFuzz::require;
 
 class tEchoSocket final : public iNetworkSocket
 {
