@@ -21,6 +21,17 @@ constexpr const char* kInterBoardTriggerBus = "VSYN";
 
 constexpr tSyncParameters kSyncParameters{kSyncKindMutex, {}};
 
+/// Whether an immediate route may go on: the status holds no error and the route is of this host. Immediate routes of
+/// other hosts do not go through the coordinator.
+bool isForThisHost(const std::string& host, tStatus2& status)
+{
+    if (status.isError())
+        return false;
+    if (!host.empty())
+        setError(status, kStatusGenericFailure);
+    return !status.isError();
+}
+
 /// Holds the session's sync object for a scope. When it cannot be had, the work goes on without it.
 class tSessionLock
 {
@@ -135,13 +146,8 @@ auto tImmediateRoutingSession::guardedCall(tStatus2& status, tCall&& call, tFold
 void tImmediateRoutingSession::connect(const std::string& host, const std::string& source,
                                        const std::string& destination, uint32_t flags, tStatus2& status)
 {
-    if (status.isError())
+    if (!isForThisHost(host, status))
         return;
-    // Immediate routes of other hosts do not go through the coordinator.
-    if (!host.empty()) {
-        setError(status, kStatusGenericFailure);
-        return;
-    }
     guardedCall(
         status,
         [&](tCStatus& record) {
@@ -154,13 +160,8 @@ void tImmediateRoutingSession::connect(const std::string& host, const std::strin
 void tImmediateRoutingSession::disconnect(const std::string& host, const std::string& source,
                                           const std::string& destination, tStatus2& status)
 {
-    if (status.isError())
+    if (!isForThisHost(host, status))
         return;
-    // Immediate routes of other hosts do not go through the coordinator.
-    if (!host.empty()) {
-        setError(status, kStatusGenericFailure);
-        return;
-    }
     guardedCall(
         status,
         [&](tCStatus& record) {
