@@ -321,7 +321,6 @@ public:
     tConnection(const tConnection&) = delete;
 
     tcp::socket& socket() { return socket_; }
-    tWorker& worker() { return worker_; }
     /// Serves frames until the connection ends, then gives back its sockets and closes it.
     void serve();
 
@@ -349,7 +348,6 @@ private:
     std::vector<uint8_t> answer(const nF::tHeader& header, nF::tBytes body);
     std::vector<uint8_t> answerCall(uint32_t tag, nF::tBytes body);
 
-    tWorker& worker_;
     tcp::socket socket_;
     tSerialRunner& runner_;
     tHold hold_;
@@ -419,7 +417,7 @@ private:
 };
 
 tConnection::tConnection(tWorker& worker, tCallBudget& budget)
-    : worker_(worker), socket_(worker.io()), runner_(worker.runner()), hold_(budget)
+    : socket_(worker.io()), runner_(worker.runner()), hold_(budget)
 {}
 
 /// The answer to a frame that would hold more than the budget has left, in the reply of its kind.
@@ -921,7 +919,7 @@ void tListening::accepted()
         const std::lock_guard lock(lock_);
         full = serving_ >= maxConnections_;
         if (!full) {
-            tWorker& worker = next_->worker();
+            tWorker& worker = *accepting_;
             worker.state_ = tWorker::tState::kServing;
             ++serving_;
             worker.connection_ = std::move(next_);
